@@ -1,0 +1,48 @@
+# Shared build settings: warnings as errors, sanitizers, test and fuzz helpers.
+
+add_library(ordalis_options INTERFACE)
+target_include_directories(ordalis_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+target_compile_options(ordalis_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough -Werror)
+if(ORDALIS_SANITIZE)
+  target_compile_options(ordalis_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(ordalis_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(ORDALIS_FUZZ)
+  target_compile_options(ordalis_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(ordalis_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# ordalis_library(NAME SOURCES... [LIBS ...])
+function(ordalis_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ordalis_options ${A_LIBS})
+endfunction()
+
+# ordalis_test(NAME SOURCES... [LIBS ...]): a GoogleTest binary registered with CTest.
+function(ordalis_test name)
+  if(ORDALIS_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ordalis_options ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORDALIS_TEST_DIR})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${ORDALIS_TEST_DIR}
+    PROPERTIES ENVIRONMENT "ORDALIS_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORDALIS_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# ordalis_fuzzer(NAME SOURCES... [LIBS ...]): a libFuzzer binary, built only with ORDALIS_FUZZ.
+function(ordalis_fuzzer name)
+  if(NOT ORDALIS_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ordalis_options ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
