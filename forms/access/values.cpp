@@ -1,0 +1,168 @@
+// Masks into zones, showing and closing them, values of named fields.
+#include <algorithm>
+#include <string>
+
+#include "forms/access/messages.h"
+#include "forms/access/termpr.h"
+#include "platform/machine.h"
+
+namespace forms::access {
+
+namespace {
+constexpr std::string_view refused = "99";
+constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
+}  // namespace
+
+void Termpr::tmloadmask() {
+  std::size_t z = 0;
+  if (!zone_valid(z)) return;
+  if (!zones_.entry(z).empty()) zones_.release(z, mask);
+  const auto m = std::find_if(masks_.begin(), masks_.end(),
+                              [&](const mask::NamedMask& nm) { return mask_name == Text<12>(nm.name).view(); });
+  if (m == masks_.end()) {
+    std::string text(messages::mask_missing_before);
+    text += mask_name.trimmed();
+    text += messages::mask_missing_after;
+    show(text);
+  } else if (m->bytes.size() > mask_buffer_size) {
+    show(messages::pool_overflow);
+  } else {
+    blank(mask);
+    std::copy(m->bytes.begin(), m->bytes.end(), mask.begin());
+    switch (zones_.store(z, mask)) {
+      case ZonePool::StoreResult::stored: break;
+      case ZonePool::StoreResult::invalid_mask: show(messages::mask_invalid); break;
+      case ZonePool::StoreResult::overflow: show(messages::pool_overflow); break;
+    }
+  }
+  // Name and position are kept also for a refused mask.
+  zones_.set_name(z, mask_name);
+  zones_.set_position(z, mask_position);
+  // The zone holds another mask now: the engine's scan must start afresh.
+  if (zone_number == last_zone_) last_zone_ = "00";
+}
+
+void Termpr::tmshowmask() {
+  if (!zone_check()) return;
+  const std::size_t z = *zone_index();
+  if (!fetch(z)) {
+    status = refused;
+    return;
+  }
+  position = zones_.entry(z).position;
+  fd_showform(mask);
+  if (ok()) return;
+  // The engine has corrected the position so that the mask fits.
+  fd_showform(mask);
+  zones_.set_position(z, position);
+  if (!ok()) {
+    tmengineerror();
+    status = refused;
+  }
+}
+
+bool Termpr::tmfindfield() {
+  Text<256> wanted;
+  wanted = field_name.view();
+  int restarts = 0;
+  for (int i = 0; i < 3 * max_scan_steps; ++i) {
+    fd_findnext(mask);
+    if (ok()) {
+      if (object_name == wanted) return true;
+      continue;
+    }
+    if (restarts == 2) break;
+    fd_findstart();
+    ++restarts;
+  }
+  tmengineerror();
+  status = refused;
+  return false;
+}
+
+void Termpr::tmshowvalue() {
+  if (!zone_check()) return;
+  const std::size_t z = *zone_index();
+  if (!fetch(z)) {
+    status = refused;
+    return;
+  }
+  position = zones_.entry(z).position;
+  if (!tmfindfield()) return;
+  if (colour_switch == '1') fd_setcolor(colour.first<1>());
+  value_field = value;
+  fd_putvalue(mask);
+  if (ok()) fd_showfield(mask);
+  const Text<2> result = status;
+  write_back(z);
+  if (result != "00") {
+    status = result;
+    tmengineerror();
+    status = refused;
+  }
+}
+
+void Termpr::tmputvalue() {
+  if (!zone_check()) return;
+  const std::size_t z = *zone_index();
+  if (!fetch(z)) {
+    status = refused;
+    return;
+  }
+  position = zones_.entry(z).position;
+  if (!tmfindfield()) return;
+  value_field = value;
+  fd_putvalue(mask);
+  const Text<2> result = status;
+  write_back(z);
+  status = result;
+}
+
+void Termpr::tmgetvalue() {
+  if (!zone_check()) return;
+  const std::size_t z = *zone_index();
+  if (!fetch(z)) {
+    value.blank();
+    status = refused;
+    return;
+  }
+  position = zones_.entry(z).position;
+  if (!tmfindfield()) {
+    value.blank();
+    return;
+  }
+  fd_getvalue(mask);
+  if (ok()) {
+    value = value_field;
+  } else {
+    value.blank();  // never another object's value
+  }
+}
+
+void Termpr::tmclosemask() {
+  std::size_t z = 0;
+  if (!zone_valid(z)) return;
+  zones_.set_name(z, Text<12>{});  // the data stays until the zone is loaded again
+  tmredraw();
+}
+
+void Termpr::tmredraw() {
+  fd_hidescreen();
+  if (ok()) pause_after_hiding();
+  position = status_line_position;
+  fd_showform(MaskBytes(status_line_));
+  if (!ok()) tmengineerror();
+  const Text<2> current = zone_number;
+  for (unsigned n = 1; n <= zone_count; ++n) {
+    if (zones_.entry(n - 1).name.is_blank()) continue;
+    set_zone(n);
+    tmshowmask();
+  }
+  zone_number = current;
+  if (const auto z = zone_index()) {
+    fetch(*z);
+    position = zones_.entry(*z).position;
+  }
+}
+
+}  // namespace forms::access
