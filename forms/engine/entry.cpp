@@ -1,0 +1,193 @@
+// fduserentry: the user edits one object of a mask.
+#include <algorithm>
+
+#include "forms/engine/editing/choice.h"
+#include "forms/engine/editing/number_editor.h"
+#include "forms/engine/state.h"
+
+namespace forms {
+
+namespace {
+using detail::CellLine;
+using detail::Event;
+using detail::set_status;
+using editing::EditKey;
+using editing::EditResult;
+using mask::RecordType;
+namespace shift = platform::shift;
+
+constexpr std::uint8_t selection_bits = 0x88;  // selected cells: blink/bright and intensity inverted
+constexpr platform::CursorShape insert_cursor{6, 7};
+constexpr platform::CursorShape overwrite_cursor{0, 7};
+
+std::uint8_t swapped(std::uint8_t attr) { return static_cast<std::uint8_t>((attr << 4) | (attr >> 4)); }
+
+bool editable(RecordType t) {
+  return t == RecordType::entry || t == RecordType::numeric || t == RecordType::decimal || t == RecordType::choice;
+}
+}  // namespace
+
+void Rarevoz::State::show_cursor(int cell, std::size_t cells, std::size_t at, bool overwrite) {
+  if (cells == 0) return;
+  if (screen.path() == detail::OutputPath::direct) {
+    // Without character pictures the cursor cell shows its colours exchanged.
+    const int c = cell + static_cast<int>(std::min(at, cells - 1));
+    const auto under = screen.read(c);
+    screen.put(c, {under.ch, swapped(under.attr)});
+    return;
+  }
+  auto& video = machine.video();
+  const int c = std::clamp(cell + static_cast<int>(at), 1, detail::screen_cells);
+  video.set_cursor(detail::draw_page, {static_cast<std::uint8_t>((c - 1) / detail::screen_cols),
+                                       static_cast<std::uint8_t>((c - 1) % detail::screen_cols)});
+  video.set_cursor_shape(overwrite ? overwrite_cursor : insert_cursor);
+}
+
+void Rarevoz::State::hide_cursor() {
+  if (screen.path() != detail::OutputPath::bios) return;
+  auto& video = machine.video();
+  auto shape = video.cursor_shape();
+  shape.start |= platform::CursorShape::hidden_bit;
+  video.set_cursor_shape(shape);
+}
+
+// An event that ends the input whatever the object: a mouse event, the time-out, Enter
+// or an exit key.
+std::optional<detail::InputEnd> Rarevoz::State::ends_input(const Event& e, const EditResult& r) {
+  if (e.kind == Event::Kind::time_out) return detail::InputEnd{status::time_out};
+  if (e.kind == Event::Kind::mouse) return detail::InputEnd{e.status, 0, e.cell, true};
+  if (r.ended) return detail::InputEnd{status::ok, r.exit_code};
+  return std::nullopt;
+}
+
+detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
+                                                  int timeout_cs, Field<2> entry_index) {
+  const auto content = mask.subspan(r.content_offset, r.content_length);
+  const auto origin = d.current.origin;
+  const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
+  editing::EntryEditor editor(content.size(), static_cast<std::size_t>(fields::read_number(entry_index)));
+  auto& kb = machine.keyboard();
+  auto draw = [&](bool with_cursor) {
+    CellLine line;
+    const auto sel = editor.selection();
+    for (std::size_t i = 0; i < content.size(); ++i) {
+      const bool selected = sel && i >= sel->begin && i < sel->end;
+      line.push(content[i], selected ? static_cast<std::uint8_t>(attr ^ selection_bits) : attr);
+    }
+    screen.write(cell, line);
+    if (with_cursor) show_cursor(cell, line.size, editor.cursor(), editor.overwrite());
+    fields::write_number(entry_index, static_cast<long long>(editor.cursor()));
+  };
+  for (;;) {
+    editor.set_overwrite((kb.shift_flags() & shift::insert_lock) != 0);
+    draw(true);
+    const Event e = wait_event(timeout_cs);
+    EditResult result;
+    if (e.is_key()) {
+      editor.set_overwrite((kb.shift_flags() & shift::insert_lock) != 0);
+      result = editor.apply(content, EditKey{e.function, e.ch, e.shift()}, d.clipboard);
+      if (result.beep) machine.beep();
+    }
+    if (auto end = ends_input(e, result)) {
+      draw(false);
+      return *end;
+    }
+  }
+}
+
+detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
+                                                   int timeout_cs) {
+  const auto content = mask.subspan(r.content_offset, r.content_length);
+  const auto origin = d.current.origin;
+  const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
+  editing::NumberEditor editor(editing::number_layout(r));
+  auto draw = [&](bool editing_look) {
+    CellLine line;
+    detail::number_cells(mask, r, editing_look, line, attr);
+    screen.write(cell, line);
+    if (editing_look) show_cursor(cell, line.size, editor.cursor_cell(content), true);
+  };
+  for (;;) {
+    draw(true);
+    const Event e = wait_event(timeout_cs);
+    EditResult result;
+    if (e.is_key()) {
+      result = editor.apply(content, EditKey{e.function, e.ch, e.shift()});
+      if (result.beep) machine.beep();
+    }
+    if (auto end = ends_input(e, result)) {
+      draw(false);
+      return *end;
+    }
+  }
+}
+
+detail::InputEnd Rarevoz::State::edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
+                                                   int timeout_cs) {
+  const auto origin = d.current.origin;
+  const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
+  auto p = painter();
+  constexpr std::size_t middle = 1;
+  for (;;) {
+    // The item in focus: its picture, with the cursor on its middle cell.
+    p.choice(mask, r, origin, attr);
+    show_cursor(cell, 3, middle, true);
+    const Event e = wait_event(timeout_cs);
+    EditResult result;
+    if (e.is_key()) {
+      auto& state = mask[r.content_offset];
+      const auto c = editing::choice_key(r.kind, state, EditKey{e.function, e.ch, e.shift()});
+      if (c.select_group) select_radio(mask, r);
+      result = c.edit;
+    }
+    if (auto end = ends_input(e, result)) {
+      p.choice(mask, r, origin, attr);
+      return *end;
+    }
+  }
+}
+
+void Rarevoz::fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes mask, In<256> name,
+                          Field<3> exit_code, Field<4> pointer, Field<2> entry_index, Field<1> kind) {
+  auto& s = *state_;
+  if (!s.begin(st)) return;
+  fields::blank(kind);
+  s.show_for_input();
+  const auto at = fields::read_position(position);
+  const detail::Origin origin{at.row, at.col};
+  fields::write_number(exit_code, 0);
+
+  const auto found = detail::walk(mask, mask::first_record, [&](const mask::Record& r) {
+    kind[0] = static_cast<char>(r.type);
+    if (r.type == RecordType::colour) s.d.attr = r.attribute;
+    return editable(r.type) && fields::name_matches(mask::name(mask, r), name);
+  });
+  if (!found.is_record()) {
+    set_status(st, status::bad_record);
+    return;
+  }
+  const auto& r = found.record;
+  s.make_current(r.offset, origin);
+  const std::uint8_t attr = s.d.attr;
+  const int timeout_cs = fields::read_number(timeout);
+
+  detail::InputEnd end{};
+  switch (r.type) {
+    case RecordType::entry:
+      end = s.edit_entry(mask, r, attr, timeout_cs, entry_index);
+      break;
+    case RecordType::numeric:
+    case RecordType::decimal:
+      end = s.edit_number(mask, r, attr, timeout_cs);
+      break;
+    default:
+      end = s.edit_choice(mask, r, attr, timeout_cs);
+      break;
+  }
+  s.hide_cursor();
+  set_status(st, end.status);
+  if (end.mouse) fields::write_position(pointer, end.cell);
+  fields::write_number(exit_code, end.exit_code);
+}
+
+}  // namespace forms

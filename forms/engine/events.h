@@ -1,0 +1,44 @@
+#pragma once
+// What one wait for input delivers: a key, a mouse event or the time-out.
+#include <cstdint>
+#include <string_view>
+
+#include "forms/engine/editing/keytable.h"
+#include "forms/engine/fields.h"
+
+namespace forms::detail {
+
+struct Event {
+  enum class Kind : std::uint8_t { key, mouse, time_out };
+  Kind kind = Kind::time_out;
+  // A key: its BIOS codes, the shift flags after reading it and its function.
+  std::uint8_t ch = 0;
+  std::uint8_t scan = 0;
+  std::uint8_t shift_flags = 0;
+  editing::Function function = editing::Function::ignored;
+  // A mouse event: "11" pressed, "13" moved with a button held, "15" released, at `cell`.
+  std::string_view status{};
+  fields::Position cell{};
+  std::uint8_t buttons = 0;  // held after the event: bit 0 left, bit 1 right
+
+  static constexpr std::uint8_t left_button = 0x01;
+  static constexpr std::uint8_t right_button = 0x02;
+
+  [[nodiscard]] bool is_key() const { return kind == Kind::key; }
+  [[nodiscard]] bool shift() const;
+  [[nodiscard]] bool plain_ins() const;
+};
+
+// How an input ended: the status, and for Enter or an exit key the exit code; a mouse
+// event also reports its cell.
+struct InputEnd {
+  std::string_view status = "00";
+  int exit_code = 0;
+  fields::Position cell{};
+  bool mouse = false;
+};
+
+inline constexpr std::uint8_t ins_scan = 0x52;
+inline constexpr int no_time_out = 0;
+
+}  // namespace forms::detail

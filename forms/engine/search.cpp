@@ -1,0 +1,260 @@
+// Object search, the hit test, the raw record walk and the values of the current object.
+#include <algorithm>
+
+#include "forms/engine/editing/number.h"
+#include "forms/engine/state.h"
+
+namespace forms {
+
+namespace {
+using detail::set_status;
+using detail::Step;
+using mask::RecordType;
+
+constexpr std::uint8_t state_on = 'J';
+constexpr std::uint8_t state_off = 'N';
+constexpr std::size_t choice_cells = 3;
+constexpr std::size_t button_rows = 3;
+
+detail::Origin origin_of(fields::Position p) { return {p.row, p.col}; }
+
+void write_kind(Field<1> kind, RecordType t) { kind[0] = static_cast<char>(t); }
+
+std::span<std::uint8_t> content_of(MaskBytes mask, const mask::Record& r) {
+  return mask.subspan(r.content_offset, r.content_length);
+}
+
+// Cells a hit test counts for an object in its row: entry fields their length, numbers
+// their stored content (group separators not counted), choice items 3.
+std::size_t hit_width(const mask::Record& r) {
+  switch (r.type) {
+    case RecordType::choice:
+      return choice_cells;
+    case RecordType::button:
+      return r.content_length + 2;
+    default:
+      return r.content_length;
+  }
+}
+}  // namespace
+
+void Rarevoz::fdfindstart(Status st) {
+  if (!state_->begin(st)) return;
+  state_->d.search.start();
+}
+
+void Rarevoz::fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256> name, Field<1> kind) {
+  auto& s = *state_;
+  if (!s.begin(st)) return;
+  fields::blank(name);
+  if (!s.d.search.active) {
+    set_status(st, status::no_search);
+    return;
+  }
+  const auto found = detail::walk(mask, s.d.search.next, [&](const mask::Record& r) {
+    if (r.type == RecordType::colour) s.d.attr = r.attribute;
+    return r.is_object();
+  });
+  switch (found.kind) {
+    case Step::Kind::record:
+      s.make_current(found.record.offset, origin_of(fields::read_position(position)));
+      fields::write_text(name, mask::name(mask, found.record));
+      write_kind(kind, found.record.type);
+      s.d.search.next = found.record.offset + found.record.size;
+      return;
+    case Step::Kind::end:
+      s.d.search.active = false;
+      s.d.current.valid = false;
+      set_status(st, status::end_reached);
+      return;
+    case Step::Kind::bad:
+      set_status(st, status::bad_record);
+      return;
+  }
+}
+
+void Rarevoz::fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,
+                             Field<2> entry_index, Field<1> kind) {
+  auto& s = *state_;
+  if (!s.begin(st)) return;
+  fields::blank(kind);
+  fields::blank(name);
+  detail::Header h;
+  if (!detail::read_header(mask, h)) {
+    set_status(st, status::bad_record);
+    return;
+  }
+  const auto at = fields::read_position(position);
+  if (!detail::fit_check(at, h.height, h.width, s.d.rows, s.d.cols).fits) {
+    set_status(st, status::does_not_fit);
+    return;
+  }
+  const auto p = fields::read_position(pointer);
+  if (p.row < at.row || p.row > at.row + h.height - 1 || p.col < at.col || p.col > at.col + h.width - 1) {
+    set_status(st, status::outside_mask);
+    return;
+  }
+  const auto origin = origin_of(at);
+  const auto found = detail::walk(mask, mask::first_record, [&](const mask::Record& r) {
+    if (r.type == RecordType::colour) s.d.attr = r.attribute;
+    if (!r.is_object()) return false;
+    const int row = detail::screen_row(origin, r.row);
+    const int col = detail::screen_col(origin, r.col);
+    const int rows = r.type == RecordType::button ? static_cast<int>(button_rows) : 1;
+    const int width = static_cast<int>(hit_width(r));
+    return p.row >= row && p.row < row + rows && p.col >= col && p.col < col + width;
+  });
+  switch (found.kind) {
+    case Step::Kind::record: {
+      const auto& r = found.record;
+      s.make_current(r.offset, origin);
+      s.d.search = {true, r.offset};
+      fields::write_text(name, mask::name(mask, r));
+      write_kind(kind, r.type);
+      if (r.type == RecordType::entry || r.type == RecordType::button)
+        fields::write_number(entry_index, p.col - detail::screen_col(origin, r.col));
+      return;
+    }
+    case Step::Kind::end:
+      set_status(st, status::end_reached);
+      return;
+    case Step::Kind::bad:
+      set_status(st, status::bad_record);
+      return;
+  }
+}
+
+void Rarevoz::fdfindsobj(Status st) {
+  if (!state_->begin(st)) return;
+  state_->d.raw.start();
+}
+
+void Rarevoz::fdfindobject(Status st, Field<4> position, MaskBytes mask, Field<4> pointer, Field<256> name,
+                           Field<1> kind, Field<4> first_index, Field<4> last_index, Field<4> length,
+                           Field<1> attribute) {
+  auto& s = *state_;
+  if (!s.begin(st)) return;
+  if (!s.d.raw.active) {
+    set_status(st, status::no_search);
+    return;
+  }
+  const Step step = detail::step_at(mask, s.d.raw.next);
+  if (!step.is_record()) {
+    s.d.raw.active = false;
+    set_status(st, step.kind == Step::Kind::end ? status::end_reached : status::bad_record);
+    return;
+  }
+  const auto& r = step.record;
+  write_kind(kind, r.type);
+  fields::write_number(first_index, static_cast<long long>(r.offset + 1));
+  fields::write_number(last_index, static_cast<long long>(r.offset + r.size));
+  switch (r.type) {
+    case RecordType::colour:
+      s.d.attr = r.attribute;
+      attribute[0] = static_cast<char>(r.attribute);
+      break;
+    case RecordType::box:
+      fields::write_position(pointer, {r.row, r.col});
+      fields::write_number(length, r.width);
+      break;
+    case RecordType::text: {
+      const auto origin = origin_of(fields::read_position(position));
+      fields::write_position(pointer, {detail::screen_row(origin, r.row), detail::screen_col(origin, r.col)});
+      fields::write_bytes(name, content_of(mask, r));
+      fields::write_number(length, static_cast<long long>(r.content_length));
+      break;
+    }
+    default: {
+      const auto origin = origin_of(fields::read_position(position));
+      fields::write_position(pointer, {detail::screen_row(origin, r.row), detail::screen_col(origin, r.col)});
+      fields::write_text(name, mask::name(mask, r));
+      fields::write_number(length, static_cast<long long>(r.type == RecordType::choice ? choice_cells
+                                                                                           : r.content_length));
+      break;
+    }
+  }
+  s.d.raw.next = r.offset + r.size;
+}
+
+void Rarevoz::fdgetvalue(Status st, MaskBytes mask, Field<80> value) {
+  auto& s = *state_;
+  if (!s.begin(st)) return;
+  if (!s.d.current.valid) {
+    set_status(st, status::no_current_object);
+    return;
+  }
+  const auto r = s.current_record(mask);
+  if (!r) {
+    set_status(st, status::bad_record);
+    return;
+  }
+  switch (r->type) {
+    case RecordType::entry:
+    case RecordType::button:
+    case RecordType::choice:
+      fields::write_bytes(value, content_of(mask, *r));
+      break;
+    case RecordType::numeric:
+    case RecordType::decimal:
+      editing::to_value(editing::number_layout(*r), content_of(mask, *r), value);
+      break;
+    default:
+      break;
+  }
+}
+
+void Rarevoz::fdputvalue(Status st, MaskBytes mask, In<80> value) {
+  auto& s = *state_;
+  if (!s.begin(st)) return;
+  if (!s.d.current.valid) {
+    set_status(st, status::no_current_object);
+    return;
+  }
+  const auto r = s.current_record(mask);
+  if (!r) {
+    set_status(st, status::bad_record);
+    return;
+  }
+  const auto content = content_of(mask, *r);
+  switch (r->type) {
+    case RecordType::entry:
+    case RecordType::button:
+      for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = i < value.size() ? static_cast<std::uint8_t>(value[i]) : ' ';
+      break;
+    case RecordType::choice:
+      if (r->kind == mask::ChoiceKind::radio_button) {
+        if (value[0] == 'J') s.select_radio(mask, *r);
+      } else {
+        content[0] = value[0] == 'J' ? state_on : state_off;
+      }
+      break;
+    case RecordType::numeric:
+    case RecordType::decimal:
+      editing::from_value(editing::number_layout(*r), value, content);
+      break;
+    default:
+      break;
+  }
+}
+
+void Rarevoz::State::select_radio(MaskBytes mask, const mask::Record& chosen) {
+  content_of(mask, chosen)[0] = state_on;
+  // The other radio buttons of the mask are one group; those that were selected are
+  // drawn again in the colour their place in the mask gives them.
+  std::uint8_t attr = d.attr;
+  auto p = painter();
+  detail::walk(mask, mask::first_record, [&](const mask::Record& r) {
+    if (r.type == RecordType::colour) attr = r.attribute;
+    if (r.type == RecordType::choice && r.kind == mask::ChoiceKind::radio_button && r.offset != chosen.offset) {
+      auto state = content_of(mask, r);
+      if (state[0] == state_on) {
+        state[0] = state_off;
+        p.choice(mask, r, d.current.origin, attr);
+      }
+    }
+    return false;
+  });
+}
+
+}  // namespace forms

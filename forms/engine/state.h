@@ -1,0 +1,155 @@
+#pragma once
+// The engine's state between calls, and the helpers every entry point shares.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "forms/engine/draw.h"
+#include "forms/engine/editing/entry_editor.h"
+#include "forms/engine/events.h"
+#include "forms/engine/editing/keytable.h"
+#include "forms/engine/fields.h"
+#include "forms/engine/mask.h"
+#include "forms/engine/rarevoz.h"
+#include "forms/engine/screen.h"
+#include "forms/engine/shapes.h"
+#include "forms/engine/walk.h"
+#include "platform/machine.h"
+
+namespace forms {
+
+namespace detail {
+
+// The four option bytes as the engine accepted them.
+struct Options {
+  std::array<char, 4> bytes{'0', '0', '0', '0'};
+  [[nodiscard]] bool direct() const { return bytes[0] != '0'; }
+  [[nodiscard]] bool mouse() const { return bytes[2] == '1'; }
+  [[nodiscard]] bool pictures() const { return bytes[3] == '1'; }
+};
+
+// A walk over a mask that goes on from call to call.
+struct Cursor {
+  bool active = false;
+  std::size_t next = mask::first_record;
+  void start() {
+    active = true;
+    next = mask::first_record;
+  }
+};
+
+// The object the last search, hit test, button or entry found: where its record starts
+// and at which origin it was found. Its lengths are read again from the mask each time,
+// so a different mask passed by mistake can never make the engine leave its bounds.
+struct CurrentObject {
+  bool valid = false;
+  std::size_t offset = 0;
+  Origin origin{};
+};
+
+// Everything rarevoz clears.
+struct Data {
+  bool initialised = false;
+  Options options;
+  bool video_memory = false;
+  std::uint8_t start_page = 0;
+  int rows = screen_rows;
+  int cols = screen_cols;
+  std::uint8_t attr = platform::video::default_attribute;
+  editing::KeyTable keys;
+  editing::Clipboard clipboard;
+  Cursor search;  // fdfindstart / fdfindnext
+  Cursor raw;     // fdfindsobj / fdfindobject
+  CurrentObject current;
+  bool hidden = false;
+  platform::CursorPos saved_cursor{};
+  platform::CursorShape saved_shape{};
+  std::uint8_t buttons = 0;  // mouse buttons held at the last event
+  fields::Position pointer{};
+  Cursor env;  // index into the environment
+};
+
+inline void set_status(Status st, std::string_view code) {
+  st[0] = code[0];
+  st[1] = code[1];
+}
+
+// Fit check of a mask at an origin against the screen bounds. When it does not fit,
+// `corrected` is the origin the caller should use instead.
+struct Fit {
+  bool fits = true;
+  fields::Position corrected{};
+};
+[[nodiscard]] Fit fit_check(fields::Position origin, int height, int width, int rows, int cols);
+
+}  // namespace detail
+
+struct Rarevoz::State {
+  explicit State(platform::Machine& m) : machine(m), screen(m.video()) {}
+
+  platform::Machine& machine;
+  detail::Screen screen;
+  detail::Shapes shapes;
+  detail::Data d;
+
+  [[nodiscard]] detail::Painter painter() { return {screen, shapes}; }
+
+  // Every entry point but rarevoz and fdexp: status "00", or "01" when not initialised.
+  [[nodiscard]] bool begin(Status st) {
+    detail::set_status(st, d.initialised ? status::ok : status::not_initialised);
+    return d.initialised;
+  }
+  // fdstartenv, fdreadenv and fdchoice leave the status as it is on success.
+  [[nodiscard]] bool begin_quiet(Status st) {
+    if (!d.initialised) detail::set_status(st, status::not_initialised);
+    return d.initialised;
+  }
+
+  // Drawing hidden for one call when the caller has not hidden it.
+  void hide_for_call() {
+    if (!d.hidden) screen.hide();
+  }
+  void show_after_call() {
+    if (!d.hidden) screen.show();
+  }
+  // fdgetkey, fduserentry and fdchoice show the screen before they wait.
+  void show_for_input() {
+    if (d.hidden) {
+      screen.show();
+      d.hidden = false;
+    }
+  }
+
+  // Selects a radio button: every other radio button of the mask becomes "N", and
+  // those that were "J" are drawn again.
+  void select_radio(MaskBytes mask, const mask::Record& chosen);
+
+  // Waits for one key or mouse event, at most `timeout_cs` hundredths (0: no limit).
+  // Blocks in the machine while nothing happens.
+  detail::Event wait_event(int timeout_cs);
+  detail::Event read_key();
+  std::optional<detail::Event> poll_mouse();
+
+  // User entry on one object (fduserentry).
+  using InputEnd = detail::InputEnd;
+  static std::optional<InputEnd> ends_input(const detail::Event& e, const editing::EditResult& r);
+  InputEnd edit_entry(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs, Field<2> entry_index);
+  InputEnd edit_number(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs);
+  InputEnd edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs);
+  // The text cursor at cell `at` of a field of `cells` cells starting at `cell`.
+  void show_cursor(int cell, std::size_t cells, std::size_t at, bool overwrite);
+  void hide_cursor();
+
+  // fdend, fd2ndend, fdexp.
+  enum class Ending : std::uint8_t { restore_screen, keep_screen };
+  void end(Ending how);
+
+  void make_current(std::size_t offset, detail::Origin origin) { d.current = {true, offset, origin}; }
+  // The current object's record, read again from `mask`; nullopt when the mask holds no
+  // object record there.
+  [[nodiscard]] std::optional<mask::Record> current_record(detail::ConstMask mask) const;
+};
+
+}  // namespace forms
