@@ -18,7 +18,7 @@ constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 }  // namespace
 
 Termpr::Termpr(platform::Machine& machine, Rarevoz* engine, std::span<const mask::NamedMask> masks)
-    : machine_(machine), engine_(engine), masks_(masks), status_line_(make_status_line()) {
+    : machine_(machine), engine_(engine), masks_(masks), status_line_(masks::access::statuszeile) {
   blank(mask);
 }
 
@@ -55,6 +55,11 @@ bool Termpr::zone_check() {
   fd_findstart();  // another mask is about to be scanned
   last_zone_ = zone_number;
   return true;
+}
+
+const ZoneEntry& Termpr::zone(unsigned number) const {
+  static const ZoneEntry none{};
+  return number >= 1 && number <= zone_count ? zones_.entry(number - 1) : none;
 }
 
 void Termpr::set_zone_position(unsigned number, const Text<4>& pos) {
@@ -127,6 +132,7 @@ void Termpr::tmengineerror() {
 void Termpr::tmstart() {
   zones_.clear_all();
   zone_number = "01";
+  last_zone_ = "99";  // whatever the scan stood on belongs to another mask now
   fd_findstart();
   if (ok()) return;  // another program of the run started the engine
   start_flag = 'J';

@@ -123,7 +123,8 @@ class Termpr {
 
   // --- for tests and tools ---
   [[nodiscard]] const ZonePool& zones() const { return zones_; }
-  [[nodiscard]] const ZoneEntry& zone(unsigned number) const { return zones_.entry(number - 1); }
+  // Zone `number` (01..10); an empty entry for any other number.
+  [[nodiscard]] const ZoneEntry& zone(unsigned number) const;
   // The zone's position (the calculator moves its window this way). Ignored for a number
   // outside 01..10.
   void set_zone_position(unsigned number, const Text<4>& pos);

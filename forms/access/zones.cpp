@@ -10,6 +10,24 @@ bool all_blank(const MaskBuffer& buffer) {
   return std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == ' '; });
 }
 
+namespace {
+
+// Where the mask's end-of-records byte stands, when its records can be walked; a record
+// whose content ends in blanks (an empty last field) must be stored whole, or what is
+// later entered into it would not fit back into the zone.
+std::size_t records_end(const MaskBuffer& buffer) {
+  std::size_t at = mask::first_record;
+  while (at < buffer.size()) {
+    const auto r = mask::decode(buffer, at);
+    if (!r) return 0;
+    if (r->type == mask::RecordType::end) return at;
+    at += r->size;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void ZonePool::clear_all() {
   for (auto& z : zones_) z.clear();
 }
@@ -18,8 +36,10 @@ ZonePool::StoreResult ZonePool::store(std::size_t zone, const MaskBuffer& buffer
   if (all_blank(buffer)) return StoreResult::invalid_mask;
   std::uint32_t start = 1;
   for (const auto& z : zones_) start = std::max(start, z.end());
+  // Without the trailing blanks, but never shorter than the records.
   const auto last = std::find_if(buffer.rbegin(), buffer.rend(), [](std::uint8_t b) { return b != ' '; });
-  const auto length = static_cast<std::uint32_t>(buffer.rend() - last);
+  const auto length = static_cast<std::uint32_t>(
+      std::max<std::size_t>(static_cast<std::size_t>(buffer.rend() - last), records_end(buffer)));
   ZoneEntry& e = zones_.at(zone);
   // The end offset (one behind the last byte) may reach the pool size, not pass it.
   if (start + length > pool_size) {

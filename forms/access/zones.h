@@ -50,9 +50,9 @@ class ZonePool {
 
   void clear_all();
 
-  // Appends the buffer's mask (without trailing blanks) behind the highest end. An
-  // all-blank buffer is refused and nothing changes; a mask that does not fit clears
-  // the entry.
+  // Appends the buffer's mask behind the highest end: without its trailing blanks, but
+  // with all of its records up to the end-of-records byte. An all-blank buffer is refused
+  // and nothing changes; a mask that does not fit clears the entry.
   StoreResult store(std::size_t zone, const MaskBuffer& buffer);
   // Clears the entry and moves every block above it down to close the gap. The blocks
   // travel through `buffer`, whose content is lost.

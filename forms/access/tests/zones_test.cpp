@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include "tools/maskc/maskc.h"
+
 namespace forms::access {
 namespace {
 
-// A buffer holding `length` non-blank bytes of `fill`, blanks behind.
+// A buffer holding `length` bytes of `fill`, blanks behind. Fill bytes are no record
+// type letters, so the pool sees no records in them.
 MaskBuffer mask_of(std::size_t length, std::uint8_t fill) {
   MaskBuffer b;
   blank(b);
@@ -18,7 +21,7 @@ MaskBuffer mask_of(std::size_t length, std::uint8_t fill) {
 TEST(ZonePool, TenMasksOf819BytesFillThePoolBackToBack) {
   ZonePool p;
   for (std::size_t z = 0; z < zone_count; ++z)
-    ASSERT_EQ(p.store(z, mask_of(819, static_cast<std::uint8_t>('A' + z))), ZonePool::StoreResult::stored) << z;
+    ASSERT_EQ(p.store(z, mask_of(819, static_cast<std::uint8_t>('a' + z))), ZonePool::StoreResult::stored) << z;
   for (std::size_t z = 0; z < zone_count; ++z) {
     EXPECT_EQ(p.entry(z).start, 1 + 819 * z) << z;
     EXPECT_EQ(p.entry(z).length, 819);
@@ -26,7 +29,7 @@ TEST(ZonePool, TenMasksOf819BytesFillThePoolBackToBack) {
   EXPECT_EQ(p.entry(9).end(), 8191u);
   MaskBuffer out;
   ASSERT_TRUE(p.fetch(9, out));
-  EXPECT_EQ(out, mask_of(819, 'J'));
+  EXPECT_EQ(out, mask_of(819, 'j'));
 }
 
 TEST(ZonePool, AMaskEndingBeyondThePoolIsRefusedAndItsEntryCleared) {
@@ -51,6 +54,23 @@ TEST(ZonePool, StoresWithoutTrailingBlanksAndFetchRestoresThem) {
   EXPECT_EQ(out, m);
 }
 
+TEST(ZonePool, AMaskEndingInAnEmptyFieldIsStoredWithThatField) {
+  ZonePool p;
+  MaskBuffer m = maskc::mask_buffer_or_die(R"(
+    header height 2 width 20
+    entry 1,1 "F010" 5 "abc"
+    entry 2,1 "F020" 10
+    end
+  )");
+  ASSERT_EQ(p.store(0, m), ZonePool::StoreResult::stored);
+  EXPECT_EQ(p.entry(0).length, 12 + 14 + 19);  // everything but the end of records
+  std::fill_n(m.begin() + 12 + 14 + 9, 10, 'v');  // entered into F020
+  ASSERT_TRUE(p.write_back(0, m));
+  MaskBuffer out;
+  ASSERT_TRUE(p.fetch(0, out));
+  EXPECT_EQ(out, m);
+}
+
 TEST(ZonePool, AnAllBlankBufferIsRefusedAndNothingChanges) {
   ZonePool p;
   MaskBuffer b;
@@ -65,9 +85,9 @@ TEST(ZonePool, AnAllBlankBufferIsRefusedAndNothingChanges) {
 
 TEST(ZonePool, ReleasingAMiddleZoneMovesOnlyTheBlocksAboveIt) {
   ZonePool p;
-  ASSERT_EQ(p.store(0, mask_of(100, '1')), ZonePool::StoreResult::stored);  // 1..100
-  ASSERT_EQ(p.store(2, mask_of(50, '3')), ZonePool::StoreResult::stored);   // 101..150
-  ASSERT_EQ(p.store(4, mask_of(70, '5')), ZonePool::StoreResult::stored);   // 151..220
+  ASSERT_EQ(p.store(0, mask_of(100, 'k')), ZonePool::StoreResult::stored);  // 1..100
+  ASSERT_EQ(p.store(2, mask_of(50, 'm')), ZonePool::StoreResult::stored);   // 101..150
+  ASSERT_EQ(p.store(4, mask_of(70, 'n')), ZonePool::StoreResult::stored);   // 151..220
   p.set_name(4, Text<12>("fuenf"));
   p.set_position(4, Text<4>("0701"));
   const ZoneEntry first = p.entry(0);
@@ -84,38 +104,38 @@ TEST(ZonePool, ReleasingAMiddleZoneMovesOnlyTheBlocksAboveIt) {
   EXPECT_EQ(p.entry(4).position, "0701");
   MaskBuffer out;
   ASSERT_TRUE(p.fetch(4, out));
-  EXPECT_EQ(out, mask_of(70, '5'));
+  EXPECT_EQ(out, mask_of(70, 'n'));
   // The next store appends behind the highest end again.
-  ASSERT_EQ(p.store(2, mask_of(10, '3')), ZonePool::StoreResult::stored);
+  ASSERT_EQ(p.store(2, mask_of(10, 'm')), ZonePool::StoreResult::stored);
   EXPECT_EQ(p.entry(2).start, 171);
 }
 
 TEST(ZonePool, ReleasingTheLowestZoneShiftsAChainOfBlocks) {
   ZonePool p;
   for (std::size_t z = 0; z < 4; ++z)
-    ASSERT_EQ(p.store(z, mask_of(10 + z, static_cast<std::uint8_t>('a' + z))), ZonePool::StoreResult::stored);
+    ASSERT_EQ(p.store(z, mask_of(20 + z, static_cast<std::uint8_t>('a' + z))), ZonePool::StoreResult::stored);
   MaskBuffer scratch;
   p.release(0, scratch);
   EXPECT_EQ(p.entry(1).start, 1);
-  EXPECT_EQ(p.entry(2).start, 12);
-  EXPECT_EQ(p.entry(3).start, 24);
+  EXPECT_EQ(p.entry(2).start, 22);
+  EXPECT_EQ(p.entry(3).start, 44);
   for (std::size_t z = 1; z < 4; ++z) {
     MaskBuffer out;
     ASSERT_TRUE(p.fetch(z, out));
-    EXPECT_EQ(out, mask_of(10 + z, static_cast<std::uint8_t>('a' + z))) << z;
+    EXPECT_EQ(out, mask_of(20 + z, static_cast<std::uint8_t>('a' + z))) << z;
   }
 }
 
 TEST(ZonePool, WriteBackCopiesExactlyTheStoredLength) {
   ZonePool p;
-  ASSERT_EQ(p.store(0, mask_of(8, 'a')), ZonePool::StoreResult::stored);
-  ASSERT_EQ(p.store(1, mask_of(8, 'b')), ZonePool::StoreResult::stored);
-  ASSERT_TRUE(p.write_back(0, mask_of(12, 'c')));  // a mask never grows in its zone
+  ASSERT_EQ(p.store(0, mask_of(20, 'a')), ZonePool::StoreResult::stored);
+  ASSERT_EQ(p.store(1, mask_of(20, 'b')), ZonePool::StoreResult::stored);
+  ASSERT_TRUE(p.write_back(0, mask_of(24, 'c')));  // a mask never grows in its zone
   MaskBuffer out;
   ASSERT_TRUE(p.fetch(0, out));
-  EXPECT_EQ(out, mask_of(8, 'c'));
+  EXPECT_EQ(out, mask_of(20, 'c'));
   ASSERT_TRUE(p.fetch(1, out));
-  EXPECT_EQ(out, mask_of(8, 'b'));
+  EXPECT_EQ(out, mask_of(20, 'b'));
 }
 
 }  // namespace
