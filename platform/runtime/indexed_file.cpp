@@ -1,0 +1,341 @@
+#include "platform/runtime/indexed_file.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/runtime/file_errors.h"
+#include "platform/runtime/posix.h"
+#include "platform/runtime/replace_file.h"
+
+namespace runtime {
+namespace {
+
+namespace fs = platform::file_status;
+
+constexpr std::int64_t our_application_id = 0x4F524441;  // "ORDA"
+constexpr std::int64_t our_format_version = 1;           // user_version: this table layout
+
+FileStatus status_for_sqlite(sqlite3* db, int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return fs::success;
+    case SQLITE_FULL:
+      return fs::disk_full;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return file_locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return fs::permission_denied;
+    case SQLITE_CONSTRAINT:
+      return rc == SQLITE_CONSTRAINT_PRIMARYKEY ? fs::duplicate_key : fs::bad_record_length;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+      return db != nullptr ? status_for_errno(sqlite3_system_errno(db)) : fs::permanent_error;
+    default:  // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_NOMEM, ...
+      return fs::permanent_error;
+  }
+}
+
+class Statement {
+ public:
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { reset(); }
+
+  int prepare(sqlite3* db, const char* sql) {
+    reset();
+    return sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  void reset() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+  [[nodiscard]] sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string schema(const IndexedLayout& l) {
+  const std::string k = std::to_string(l.key_length);
+  const std::string min = std::to_string(l.min_record), max = std::to_string(l.max_record);
+  return "BEGIN;"
+         "CREATE TABLE rec(k BLOB PRIMARY KEY NOT NULL, r BLOB NOT NULL,"
+         " CHECK (length(k) = " + k + "),"
+         " CHECK (length(r) BETWEEN " + min + " AND " + max + "),"
+         " CHECK (substr(r, 1, " + k + ") = k)) STRICT, WITHOUT ROWID;"
+         "CREATE TABLE layout(key_length INTEGER NOT NULL, min_record INTEGER NOT NULL,"
+         " max_record INTEGER NOT NULL) STRICT;"
+         "INSERT INTO layout VALUES(" + k + ", " + min + ", " + max + ");"
+         "PRAGMA application_id = " + std::to_string(our_application_id) + ";"
+         "PRAGMA user_version = " + std::to_string(our_format_version) + ";"
+         "COMMIT;";
+}
+
+}  // namespace
+
+namespace detail {
+
+// One SQLite connection with the statements of the record operations.
+class IndexedDatabase {
+ public:
+  IndexedDatabase() = default;
+  IndexedDatabase(const IndexedDatabase&) = delete;
+  IndexedDatabase& operator=(const IndexedDatabase&) = delete;
+  ~IndexedDatabase() { (void)close(); }
+
+  FileStatus open(const std::filesystem::path& path, bool writable, int busy_timeout_ms) {
+    (void)close();
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_EXRESCODE;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) return status(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busy_timeout_ms);
+    return fs::success;
+  }
+
+  FileStatus close() {
+    for (Statement* s : {&select, &insert, &update, &remove}) s->reset();
+    const int rc = sqlite3_close(db_);
+    db_ = nullptr;
+    return rc == SQLITE_OK ? fs::success : fs::permanent_error;
+  }
+
+  [[nodiscard]] FileStatus status(int rc) const { return status_for_sqlite(db_, rc); }
+  [[nodiscard]] FileStatus exec(const std::string& sql) const {
+    return status(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
+  }
+  [[nodiscard]] bool read_only() const { return sqlite3_db_readonly(db_, "main") == 1; }
+  [[nodiscard]] std::int64_t changes() const { return sqlite3_changes64(db_); }
+
+  // "30" not one of ours, "39" ours with another layout.
+  [[nodiscard]] FileStatus verify(const IndexedLayout& layout) const {
+    std::int64_t id = 0, version = 0;
+    if (const int rc = integer("PRAGMA application_id", id); rc != SQLITE_OK) return status(rc);
+    if (id != our_application_id) return fs::permanent_error;
+    if (const int rc = integer("PRAGMA user_version", version); rc != SQLITE_OK) return status(rc);
+    if (version != our_format_version) return fs::attribute_conflict;
+    std::int64_t key = 0, min = 0, max = 0;
+    for (const auto& [sql, value] : {std::pair{"SELECT key_length FROM layout", &key},
+                                     std::pair{"SELECT min_record FROM layout", &min},
+                                     std::pair{"SELECT max_record FROM layout", &max}}) {
+      const int rc = integer(sql, *value);
+      if (rc == SQLITE_ERROR) return fs::attribute_conflict;  // no layout table: an older layout
+      if (rc != SQLITE_OK) return status(rc);
+    }
+    if (key != layout.key_length || min != layout.min_record || max != layout.max_record) {
+      return fs::attribute_conflict;
+    }
+    return fs::success;
+  }
+
+  FileStatus prepare_all() {
+    for (const auto& [stmt, sql] : {std::pair{&select, "SELECT r FROM rec WHERE k = ?1"},
+                                    std::pair{&insert, "INSERT INTO rec(k, r) VALUES(?1, ?2)"},
+                                    std::pair{&update, "UPDATE rec SET r = ?2 WHERE k = ?1"},
+                                    std::pair{&remove, "DELETE FROM rec WHERE k = ?1"}}) {
+      if (const int rc = stmt->prepare(db_, sql); rc != SQLITE_OK) return fs::attribute_conflict;
+    }
+    return fs::success;
+  }
+
+  // Runs a prepared statement once with the key (and the record) bound; `on_row` sees a
+  // result row. Returns the step's result code.
+  template <class F>
+  int run(const Statement& s, std::string_view key, std::optional<std::string_view> record, F&& on_row) {
+    sqlite3_stmt* stmt = s.get();
+    int rc = sqlite3_bind_blob64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK && record) rc = sqlite3_bind_blob64(stmt, 2, record->data(), record->size(), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) on_row(stmt);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc;
+  }
+
+  Statement select, insert, update, remove;
+
+ private:
+  int integer(const char* sql, std::int64_t& value) const {
+    Statement s;
+    int rc = s.prepare(db_, sql);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    value = sqlite3_column_int64(s.get(), 0);
+    return SQLITE_OK;
+  }
+
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace detail
+
+namespace {
+
+// Journal files SQLite would take for a database's own.
+void remove_journals(const std::filesystem::path& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((path.string() + suffix).c_str());
+}
+
+// Puts a new, empty file of ours in place of `path`: built beside it under a temporary
+// name, then renamed over it, so a failure leaves whatever was there.
+FileStatus create_empty(const std::filesystem::path& path, const IndexedLayout& layout, mode_t mode) {
+  remove_stale_temporaries(path);
+  posix::Fd fd;
+  const auto temp = create_temporary_beside(path, fd);
+  if (!temp) return status_for_errno(errno);
+  const auto fail = [&](FileStatus s) {
+    ::unlink(temp->c_str());
+    remove_journals(*temp);
+    return s;
+  };
+  // The temporary is closed before SQLite opens it: no second descriptor on a database.
+  if (::fchmod(fd.get(), mode) != 0) return fail(status_for_errno(errno));
+  if (const int err = fd.close(); err != 0) return fail(status_for_errno(err));
+  {
+    detail::IndexedDatabase db;
+    FileStatus s = db.open(*temp, true, 0);
+    if (s.ok()) s = db.exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+    if (s.ok()) s = db.exec(schema(layout));
+    if (const auto closed = db.close(); s.ok()) s = closed;
+    if (!s.ok()) return fail(s);
+  }
+  remove_journals(path);
+  if (::rename(temp->c_str(), path.c_str()) != 0) return fail(status_for_errno(errno));
+  if (const int err = posix::sync_directory(posix::directory_of(path)); err != 0) return status_for_errno(err);
+  return fs::success;
+}
+
+}  // namespace
+
+IndexedFile::IndexedFile(std::filesystem::path path, IndexedLayout layout, int busy_timeout_ms)
+    : path_(std::move(path)), layout_(layout), busy_timeout_ms_(busy_timeout_ms) {}
+
+IndexedFile::~IndexedFile() = default;
+
+bool IndexedFile::is_open() const { return mode_ != Mode::closed; }
+
+FileStatus IndexedFile::open_input() { return open(Mode::input); }
+FileStatus IndexedFile::open_io() { return open(Mode::io); }
+FileStatus IndexedFile::open_output() { return open(Mode::output); }
+
+FileStatus IndexedFile::open(Mode mode) {
+  if (is_open()) return fs::already_open;
+  const bool writable = mode != Mode::input;
+
+  // Looked at before SQLite sees the name: SQLite would create an absent file, wait on a
+  // pipe, and report a directory or a missing permission only vaguely.
+  const auto st = posix::stat_of(path_);
+  if (!st && errno != ENOENT) return status_for_errno(errno);
+  if (!st && mode != Mode::output) return fs::file_absent;
+  if (st) {
+    if (S_ISDIR(st->st_mode)) return fs::permission_denied;
+    if (!S_ISREG(st->st_mode)) return fs::permanent_error;
+    if (::faccessat(AT_FDCWD, path_.c_str(), writable ? R_OK | W_OK : R_OK, AT_EACCESS) != 0) {
+      return status_for_errno(errno);
+    }
+  }
+
+  auto db = std::make_unique<detail::IndexedDatabase>();
+  FileStatus status = fs::file_absent;
+  if (st) {
+    status = db->open(path_, writable, busy_timeout_ms_);
+    if (status.ok()) status = db->verify(layout_);
+    if (status.ok() && writable && db->read_only()) status = fs::permission_denied;
+    // One of ours with this layout: emptied in one statement.
+    if (status.ok() && mode == Mode::output) status = db->exec("DELETE FROM rec");
+  }
+  if (mode == Mode::output &&
+      (status == fs::file_absent || status == fs::permanent_error || status == fs::attribute_conflict)) {
+    // Absent, not ours, or another layout: a new empty file takes its place.
+    (void)db->close();
+    const mode_t file_mode = st ? (st->st_mode & 07777) : (0666 & ~posix::current_umask());
+    status = create_empty(path_, layout_, file_mode);
+    if (status.ok()) status = db->open(path_, true, busy_timeout_ms_);
+    if (status.ok()) status = db->verify(layout_);
+  }
+  if (status.ok() && writable) status = db->exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+  if (status.ok()) status = db->prepare_all();
+  if (!status.ok()) return status;
+  db_ = std::move(db);
+  mode_ = mode;
+  return fs::success;
+}
+
+FileStatus IndexedFile::close() {
+  if (!is_open()) return fs::not_open;
+  mode_ = Mode::closed;
+  const auto status = db_->close();
+  db_.reset();
+  return status;
+}
+
+FileStatus IndexedFile::record_status(std::string_view record) const {
+  if (record.size() < layout_.min_record || record.size() > layout_.max_record || record.size() < layout_.key_length) {
+    return fs::bad_record_length;
+  }
+  return fs::success;
+}
+
+namespace {
+// The key of the layout's length: cut, or padded with blanks.
+std::string key_of(std::string_view key, std::uint32_t length) {
+  std::string k(key.substr(0, length));
+  k.resize(length, ' ');
+  return k;
+}
+}  // namespace
+
+ReadResult IndexedFile::read(std::string_view key, std::span<char> record) {
+  if (mode_ != Mode::input && mode_ != Mode::io) return {fs::not_open_input, 0};
+  const std::string k = key_of(key, layout_.key_length);  // a copy: `key` may lie in `record`
+  ReadResult result{fs::not_found, 0};
+  const int rc = db_->run(db_->select, k, std::nullopt, [&](sqlite3_stmt* stmt) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0));
+    const std::size_t n = std::min(size, record.size());
+    if (n > 0) std::copy(data, data + n, record.begin());
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(n), record.end(), ' ');
+    result = {size > record.size() ? fs::record_length : fs::success, size};
+  });
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return {db_->status(rc), 0};
+  return result;
+}
+
+FileStatus IndexedFile::write(std::string_view record) {
+  if (mode_ != Mode::output && mode_ != Mode::io) return fs::not_open_output;
+  if (const auto s = record_status(record); !s.ok()) return s;
+  return db_->status(db_->run(db_->insert, record.substr(0, layout_.key_length), record, [](sqlite3_stmt*) {}));
+}
+
+FileStatus IndexedFile::rewrite(std::string_view record) {
+  if (mode_ != Mode::io) return fs::not_open_io;
+  if (const auto s = record_status(record); !s.ok()) return s;
+  const int rc = db_->run(db_->update, record.substr(0, layout_.key_length), record, [](sqlite3_stmt*) {});
+  if (rc != SQLITE_DONE) return db_->status(rc);
+  return db_->changes() == 0 ? fs::not_found : fs::success;
+}
+
+FileStatus IndexedFile::erase(std::string_view key) {
+  if (mode_ != Mode::io) return fs::not_open_io;
+  const int rc = db_->run(db_->remove, key_of(key, layout_.key_length), std::nullopt, [](sqlite3_stmt*) {});
+  if (rc != SQLITE_DONE) return db_->status(rc);
+  return db_->changes() == 0 ? fs::not_found : fs::success;
+}
+
+}  // namespace runtime

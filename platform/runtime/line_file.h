@@ -1,0 +1,91 @@
+#pragma once
+// Line-sequential files: records as text lines.
+//
+//   runtime::LineSequentialFile f("VERTRAG.DAT");
+//   std::array<char, 730> record;
+//   f.open_input();  f.read(record);  f.close();
+//
+// Reading: a line ends with LF or CR LF; every other byte, NUL and 0x1A included, is data.
+// The record is filled from the line and padded with blanks; a longer line gives what
+// fits and "04" (the rest of the line is skipped); a last line without a line end still
+// counts. At the end "10", after that "46".
+// Writing: the record without its trailing blanks, then CR LF (or CR alone to print the
+// next line over this one, or a form feed to eject the page).
+// Output replaces the file as a whole at close (ReplacementFile): until then, and when the
+// file is never closed, the old content stays. A device gets the lines as they are
+// written. Extend appends to an existing file.
+// Statuses: "35" input or extend of an absent file, "37" no permission or a directory,
+// "34" disk full, "30" other errors, "41" open twice, "42" close when not open, "47" read
+// when not open for input, "48" write when not open for output.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file_status.h"
+#include "platform/printer.h"
+#include "platform/runtime/output_file.h"
+#include "platform/runtime/posix.h"
+
+namespace runtime {
+
+enum class LineEnd : std::uint8_t {
+  crlf,       // 0D 0A: the next record on a new line
+  cr,         // 0D: the next record over this one (bold by overprinting)
+  form_feed,  // 0C: eject the page after this record
+};
+
+// Appends `record` as a line: trailing blanks removed, then the line end.
+void append_line(std::string& out, std::string_view record, LineEnd end);
+
+class LineSequentialFile {
+ public:
+  explicit LineSequentialFile(std::filesystem::path path) : path_(std::move(path)) {}
+  LineSequentialFile(const LineSequentialFile&) = delete;
+  LineSequentialFile& operator=(const LineSequentialFile&) = delete;
+  ~LineSequentialFile() = default;  // an output file never closed keeps its old content
+
+  FileStatus open_input();
+  FileStatus open_output();
+  FileStatus open_extend();
+  FileStatus read(std::span<char> record);
+  FileStatus write(std::string_view record, LineEnd end = LineEnd::crlf);
+  FileStatus close();
+
+  [[nodiscard]] bool is_open() const { return mode_ != Mode::closed; }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  enum class Mode : std::uint8_t { closed, input, output, extend };
+  // The next byte of the input, or -1 at the end (-2 after a read error).
+  int next_byte();
+  int peek_byte();
+  bool fill();
+
+  std::filesystem::path path_;
+  Mode mode_ = Mode::closed;
+  posix::Fd fd_;            // input and extend
+  OutputFile output_;       // output
+  std::array<char, 4096> buffer_{};
+  std::size_t pos_ = 0, end_ = 0;
+  int read_error_ = 0;
+  bool end_reported_ = false;
+};
+
+// The printer file: line-sequential output to the printer port (LPT1), one page between
+// open and close.
+class PrinterFile {
+ public:
+  explicit PrinterFile(platform::PrinterPort& port) : port_(port) {}
+  FileStatus open_output() { return port_.open(); }
+  FileStatus write(std::string_view record, LineEnd end = LineEnd::crlf);
+  FileStatus close() { return port_.close(); }
+
+ private:
+  platform::PrinterPort& port_;
+  std::string line_;
+};
+
+}  // namespace runtime

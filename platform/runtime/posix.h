@@ -1,0 +1,61 @@
+#pragma once
+// Small helpers over POSIX file descriptors for the file modules of the run-time support.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace runtime::posix {
+
+// Owns a file descriptor; closes it unless it was closed (and checked) explicitly.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  int release();
+  // Closes and reports errno (0 on success). Never retried: the descriptor is gone anyway.
+  int close();
+
+ private:
+  int fd_ = -1;
+};
+
+// open(2), retried on EINTR. Returns the descriptor or -1 with errno set.
+int open_retry(const char* path, int flags, mode_t mode = 0);
+
+// Writes all bytes, looping over partial writes and EINTR. Returns 0 or the errno. When
+// the descriptor is non-blocking, waits (poll) up to `timeout_ms` for room, then ETIMEDOUT.
+int write_all(int fd, const void* data, std::size_t size, int timeout_ms = -1);
+
+// fsync(2), once (a failed fsync is never retried). Returns 0 or the errno.
+int sync(int fd);
+// fsync of the directory `dir` ("" is the current directory). Returns 0 or the errno;
+// file systems that cannot sync a directory (EINVAL) count as success.
+int sync_directory(const std::filesystem::path& dir);
+
+// lstat/stat: nullopt with errno set when it fails.
+std::optional<struct stat> stat_of(const std::filesystem::path& path);
+
+// Follows symbolic links (at most 40) to the name that is finally opened; a relative
+// link target counts from the link's directory. The result may not exist (a dangling
+// link names the file it would create). nullopt (errno ELOOP or the readlink error) when
+// the chain cannot be followed.
+std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& path);
+
+// The directory of `path` for directory operations ("." for a bare name).
+std::filesystem::path directory_of(const std::filesystem::path& path);
+
+// The process's file creation mask, read without changing it for longer than a moment.
+mode_t current_umask();
+
+}  // namespace runtime::posix

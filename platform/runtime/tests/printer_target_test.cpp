@@ -1,0 +1,120 @@
+#include "platform/runtime/printer_target.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/runtime/line_file.h"
+#include "platform/runtime/tests/test_files.h"
+
+namespace runtime {
+namespace {
+
+namespace fs = platform::file_status;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::span<const std::uint8_t> bytes(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+FileStatus print_page(PrinterTarget& p, std::string_view page) {
+  if (const auto s = p.open(); !s.ok()) return s;
+  if (const auto s = p.write(bytes(page)); !s.ok()) return s;
+  return p.close();
+}
+
+TEST(PrinterTarget, TheSettingNamesTheTarget) {
+  using Env = std::vector<std::string>;
+  EXPECT_EQ(printer_path(Env{}), "LPT1.PRN");
+  EXPECT_EQ(printer_path(Env{"ORDALIS_PRINTER="}), "LPT1.PRN");
+  EXPECT_EQ(printer_path(Env{"ORDALIS_PRINTERX=/a", "PATH=/bin"}), "LPT1.PRN");
+  EXPECT_EQ(printer_path(Env{"HOME=/root", "ORDALIS_PRINTER=/dev/usb/lp0"}), "/dev/usb/lp0");
+  EXPECT_EQ(printer_path(Env{"ORDALIS_PRINTER=seite=1.prn"}), "seite=1.prn");
+}
+
+TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
+  TempDir dir;
+  write_file(dir / "old.prn", "old");
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_symlink("via-link.prn", dir / "link");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::filesystem::path target;
+    std::uint8_t status;
+  };
+  for (const Case& c : {Case{dir / "new.prn", 0x90}, {dir / "old.prn", 0x90}, {dir / "link", 0x90},
+                        {dir / "sub", 0x08}, {dir / "missing" / "lpt1.prn", 0x08}, {"/dev/null", 0x90},
+                        {"/dev/ordalis-no-such-printer", 0x01}, {"/dev/usb/../ordalis-lp9", 0x01},
+                        {dir / "pipe", 0x01}}) {
+    EXPECT_EQ(int{probe_printer(c.target)}, int{c.status}) << c.target;
+  }
+  posix::Fd reader(::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK));
+  EXPECT_EQ(int{probe_printer(dir / "pipe")}, 0x90);  // a pipe with a reader takes data
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.prn"));  // looking creates nothing
+
+  // Without permission: a read-only file, a directory that cannot be written into.
+  ::chmod((dir / "old.prn").c_str(), 0444);
+  ::chmod((dir / "sub").c_str(), 0555);
+  const auto probe_as_nobody = [&](const std::filesystem::path& p) {
+    return testing::as_unprivileged(dir.path(), [&] {
+      const int s = probe_printer(p);
+      return FileStatus{static_cast<char>('0' + s / 16), static_cast<char>('0' + s % 16)};
+    });
+  };
+  EXPECT_EQ(probe_as_nobody(dir / "old.prn"), FileStatus('0', '8'));
+  EXPECT_EQ(probe_as_nobody(dir / "sub" / "new.prn"), FileStatus('0', '8'));
+  EXPECT_EQ(probe_as_nobody(dir / "new.prn"), FileStatus('9', '0'));
+}
+
+TEST(PrinterTarget, EachPageReplacesTheFile) {
+  TempDir dir;
+  PrinterTarget p(dir / "LPT1.PRN");
+  EXPECT_EQ(p.write(bytes("x")), fs::not_open_output);
+  EXPECT_EQ(print_page(p, "Seite 1\r\n\x0C"), fs::success);
+  EXPECT_EQ(read_file(dir / "LPT1.PRN"), "Seite 1\r\n\x0C");
+  ASSERT_EQ(p.open(), fs::success);
+  EXPECT_EQ(p.open(), fs::already_open);
+  EXPECT_EQ(p.write(bytes("Zwei\r\n")), fs::success);
+  EXPECT_EQ(read_file(dir / "LPT1.PRN"), "Seite 1\r\n\x0C");  // the old page until the new one is complete
+  EXPECT_EQ(p.write(bytes("\x0C")), fs::success);
+  EXPECT_EQ(p.close(), fs::success);
+  EXPECT_EQ(p.close(), fs::not_open);
+  EXPECT_EQ(read_file(dir / "LPT1.PRN"), "Zwei\r\n\x0C");
+  EXPECT_EQ(testing::entries(dir.path()), 1);
+
+  // Through the printer file, as the program prints.
+  PrinterFile lpt1(p);
+  ASSERT_EQ(lpt1.open_output(), fs::success);
+  EXPECT_EQ(lpt1.write("   Kdnr.:  4711   "), fs::success);
+  EXPECT_EQ(lpt1.write("   Ende", LineEnd::form_feed), fs::success);
+  EXPECT_EQ(lpt1.close(), fs::success);
+  EXPECT_EQ(read_file(dir / "LPT1.PRN"), "   Kdnr.:  4711\r\n   Ende\x0C");
+}
+
+TEST(PrinterTarget, DevicesGetTheBytesAsTheyCome) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "lp").c_str(), 0600), 0);
+  posix::Fd reader(::open((dir / "lp").c_str(), O_RDONLY | O_NONBLOCK));
+  PrinterTarget p(dir / "lp");
+  ASSERT_EQ(p.open(), fs::success);
+  EXPECT_EQ(p.write(bytes("Zeile\r\n")), fs::success);
+  std::array<char, 16> got{};
+  EXPECT_EQ(::read(reader.get(), got.data(), got.size()), 7);
+  EXPECT_EQ(p.close(), fs::success);
+
+  PrinterTarget absent("/dev/ordalis-no-such-printer");
+  EXPECT_EQ(absent.open(), fs::permanent_error);
+  EXPECT_FALSE(std::filesystem::exists("/dev/ordalis-no-such-printer"));
+  PrinterTarget null("/dev/null");
+  EXPECT_EQ(print_page(null, "x\x0C"), fs::success);
+}
+
+}  // namespace
+}  // namespace runtime
