@@ -15,22 +15,13 @@ void Rarevoz::fdshowform(Status st, Field<4> position, MaskBytes mask) {
   auto& s = *state_;
   if (!s.begin(st)) return;
   detail::Header h;
-  if (!detail::read_header(mask, h)) {
-    set_status(st, status::bad_record);
-    return;
-  }
-  const auto fit = detail::fit_check(fields::read_position(position), h.height, h.width, s.d.rows, s.d.cols);
-  if (!fit.fits) {
-    fields::write_position(position, fit.corrected);
-    set_status(st, status::does_not_fit);
-    return;
-  }
-  const auto origin = origin_of(fit.corrected);
+  const auto origin = s.place(st, position, mask, h, State::Correct::yes);
+  if (!origin) return;
   s.hide_for_call();
   auto painter = s.painter();
-  if ((h.flags & mask::box_flags::filled) != 0) painter.window(h, origin);
+  if ((h.flags & mask::box_flags::filled) != 0) painter.window(h, *origin);
   s.d.attr = platform::video::default_attribute;
-  if (painter.records(mask, mask::first_record, origin, s.d.attr).kind == detail::Step::Kind::bad)
+  if (painter.records(mask, mask::first_record, *origin, s.d.attr).kind == detail::Step::Kind::bad)
     set_status(st, status::bad_record);
   s.show_after_call();
   s.d.search.start();
@@ -39,19 +30,15 @@ void Rarevoz::fdshowform(Status st, Field<4> position, MaskBytes mask) {
 void Rarevoz::fdshowrest(Status st, Field<4> position, MaskBytes mask) {
   auto& s = *state_;
   if (!s.begin(st)) return;
-  detail::Header h;
-  if (!s.d.current.valid || !detail::read_header(mask, h)) {
+  if (!s.d.current.valid) {
     set_status(st, status::no_current_object);
     return;
   }
-  const auto fit = detail::fit_check(fields::read_position(position), h.height, h.width, s.d.rows, s.d.cols);
-  if (!fit.fits) {
-    fields::write_position(position, fit.corrected);
-    set_status(st, status::does_not_fit);
-    return;
-  }
+  detail::Header h;
+  const auto origin = s.place(st, position, mask, h, State::Correct::yes);
+  if (!origin) return;
   s.hide_for_call();
-  if (s.painter().records(mask, s.d.search.next, origin_of(fit.corrected), s.d.attr).kind ==
+  if (s.painter().records(mask, s.d.search.next, *origin, s.d.attr).kind ==
       detail::Step::Kind::bad)
     set_status(st, status::bad_record);
   s.show_after_call();
@@ -60,15 +47,8 @@ void Rarevoz::fdshowrest(Status st, Field<4> position, MaskBytes mask) {
 void Rarevoz::fdshowfield(Status st, MaskBytes mask) {
   auto& s = *state_;
   if (!s.begin(st)) return;
-  if (!s.d.current.valid) {
-    set_status(st, status::no_current_object);
-    return;
-  }
-  const auto r = s.current_record(mask);
-  if (!r) {
-    set_status(st, status::bad_record);
-    return;
-  }
+  const auto r = s.current_record(st, mask);
+  if (!r) return;
   s.painter().record(mask, *r, s.d.current.origin, s.d.attr);
 }
 

@@ -80,21 +80,15 @@ void Rarevoz::fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4>
   fields::blank(kind);
   fields::blank(name);
   detail::Header h;
-  if (!detail::read_header(mask, h)) {
-    set_status(st, status::bad_record);
-    return;
-  }
-  const auto at = fields::read_position(position);
-  if (!detail::fit_check(at, h.height, h.width, s.d.rows, s.d.cols).fits) {
-    set_status(st, status::does_not_fit);
-    return;
-  }
+  const auto placed = s.place(st, position, mask, h, State::Correct::no);
+  if (!placed) return;
+  const auto origin = *placed;
   const auto p = fields::read_position(pointer);
-  if (p.row < at.row || p.row > at.row + h.height - 1 || p.col < at.col || p.col > at.col + h.width - 1) {
+  if (p.row < origin.row || p.row > origin.row + h.height - 1 || p.col < origin.col ||
+      p.col > origin.col + h.width - 1) {
     set_status(st, status::outside_mask);
     return;
   }
-  const auto origin = origin_of(at);
   const auto found = detail::walk(mask, mask::first_record, [&](const mask::Record& r) {
     if (r.type == RecordType::colour) s.d.attr = r.attribute;
     if (!r.is_object()) return false;
@@ -179,15 +173,8 @@ void Rarevoz::fdfindobject(Status st, Field<4> position, MaskBytes mask, Field<4
 void Rarevoz::fdgetvalue(Status st, MaskBytes mask, Field<80> value) {
   auto& s = *state_;
   if (!s.begin(st)) return;
-  if (!s.d.current.valid) {
-    set_status(st, status::no_current_object);
-    return;
-  }
-  const auto r = s.current_record(mask);
-  if (!r) {
-    set_status(st, status::bad_record);
-    return;
-  }
+  const auto r = s.current_record(st, mask);
+  if (!r) return;
   switch (r->type) {
     case RecordType::entry:
     case RecordType::button:
@@ -206,15 +193,8 @@ void Rarevoz::fdgetvalue(Status st, MaskBytes mask, Field<80> value) {
 void Rarevoz::fdputvalue(Status st, MaskBytes mask, In<80> value) {
   auto& s = *state_;
   if (!s.begin(st)) return;
-  if (!s.d.current.valid) {
-    set_status(st, status::no_current_object);
-    return;
-  }
-  const auto r = s.current_record(mask);
-  if (!r) {
-    set_status(st, status::bad_record);
-    return;
-  }
+  const auto r = s.current_record(st, mask);
+  if (!r) return;
   const auto content = content_of(mask, *r);
   switch (r->type) {
     case RecordType::entry:

@@ -35,11 +35,32 @@ Rarevoz::~Rarevoz() = default;
 
 bool Rarevoz::initialised() const { return state_->d.initialised; }
 
-std::optional<mask::Record> Rarevoz::State::current_record(detail::ConstMask mask) const {
-  if (!d.current.valid) return std::nullopt;
+std::optional<mask::Record> Rarevoz::State::current_record(Status st, detail::ConstMask mask) const {
+  if (!d.current.valid) {
+    set_status(st, status::no_current_object);
+    return std::nullopt;
+  }
   const auto r = mask::decode(mask, d.current.offset);
-  if (!r || !r->is_object()) return std::nullopt;
+  if (!r || !r->is_object()) {
+    set_status(st, status::bad_record);
+    return std::nullopt;
+  }
   return r;
+}
+
+std::optional<detail::Origin> Rarevoz::State::place(Status st, Field<4> position, detail::ConstMask mask,
+                                                    detail::Header& h, Correct correct) const {
+  if (!detail::read_header(mask, h)) {
+    set_status(st, status::bad_record);
+    return std::nullopt;
+  }
+  const auto fit = detail::fit_check(fields::read_position(position), h.height, h.width, d.rows, d.cols);
+  if (!fit.fits) {
+    if (correct == Correct::yes) fields::write_position(position, fit.corrected);
+    set_status(st, status::does_not_fit);
+    return std::nullopt;
+  }
+  return detail::Origin{fit.corrected.row, fit.corrected.col};
 }
 
 void Rarevoz::rarevoz(Status st, Field<4> options) {

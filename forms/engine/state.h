@@ -147,9 +147,16 @@ struct Rarevoz::State {
   void end(Ending how);
 
   void make_current(std::size_t offset, detail::Origin origin) { d.current = {true, offset, origin}; }
-  // The current object's record, read again from `mask`; nullopt when the mask holds no
-  // object record there.
-  [[nodiscard]] std::optional<mask::Record> current_record(detail::ConstMask mask) const;
+  // The current object's record, read again from `mask`. nullopt with "07" when there is
+  // no current object, with "02" when the mask holds no object record there.
+  [[nodiscard]] std::optional<mask::Record> current_record(Status st, detail::ConstMask mask) const;
+
+  // Where a mask goes: its origin when it fits at `position` within the screen bounds.
+  // Otherwise nullopt with "04", and with `correct` the corrected origin written back.
+  // A mask shorter than its header answers "02".
+  enum class Correct : bool { no, yes };
+  [[nodiscard]] std::optional<detail::Origin> place(Status st, Field<4> position, detail::ConstMask mask,
+                                                    detail::Header& h, Correct correct) const;
 };
 
 }  // namespace forms
