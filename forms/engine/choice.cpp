@@ -21,6 +21,12 @@ constexpr int last_list_row = 24;
 constexpr char item_separator = '#';
 constexpr char selectable_mark = '$';
 constexpr std::uint8_t heading_line = 0xC4;  // ─
+// The list acts on the function codes the keys have in the key table.
+constexpr Function cancel = editing::exit_key(1);          // Esc
+constexpr Function previous_item = editing::exit_key(2);   // PgUp
+constexpr Function next_item = editing::exit_key(3);       // PgDn
+constexpr Function first_of_list = editing::exit_key(4);   // Ctrl+PgUp
+constexpr Function last_of_list = editing::exit_key(5);    // Ctrl+PgDn
 namespace list_frame {
 constexpr std::uint8_t top_left = 0xC9, top_right = 0xBB, bottom_left = 0xC8, bottom_right = 0xBC;
 constexpr std::uint8_t horizontal = 0xCD, vertical = 0xBA;
@@ -165,42 +171,36 @@ void Rarevoz::fdchoice(Status st, In<4> timeout, In<512> def, Field<2> choice) {
       }
       continue;
     }
-    switch (editing::code(e.function)) {
-      case 200:
-        if (!any_selectable) break;
-        choose(current);
-        return;
-      case 256:
-        fields::write_number(choice, 0);
-        return;
-      case 257:
-        move_to(current > first ? current - 1 : shown - 1);
-        break;
-      case 258:
-        move_to(current + 1 < shown ? current + 1 : first);
-        break;
-      case 259:
-        move_to(first);
-        break;
-      case 260:
-        move_to(shown - 1);
-        break;
-      case editing::code(Function::character): {
-        if (!any_selectable) break;
-        const std::uint8_t key = platform::cp437::to_upper(e.ch);
-        const std::size_t n = shown - first;
-        for (std::size_t step = 1; step < n; ++step) {
-          const std::size_t i = first + (current - first + step) % n;
-          const auto text = list.item(i);
-          if (!text.empty() && platform::cp437::to_upper(static_cast<std::uint8_t>(text[0])) == key) {
-            move_to(i);
-            break;
-          }
+    const Function f = e.function;
+    if (f == Function::enter && any_selectable) {
+      choose(current);
+      return;
+    }
+    if (f == cancel) {
+      fields::write_number(choice, 0);
+      return;
+    }
+    if (!any_selectable) continue;
+    if (f == previous_item) {
+      move_to(current > first ? current - 1 : shown - 1);
+    } else if (f == next_item) {
+      move_to(current + 1 < shown ? current + 1 : first);
+    } else if (f == first_of_list) {
+      move_to(first);
+    } else if (f == last_of_list) {
+      move_to(shown - 1);
+    } else if (f == Function::character) {
+      // The next item, after the highlighted one and round, that begins with the letter.
+      const std::uint8_t key = platform::cp437::to_upper(e.ch);
+      const std::size_t n = shown - first;
+      for (std::size_t step = 1; step < n; ++step) {
+        const std::size_t i = first + (current - first + step) % n;
+        const auto text = list.item(i);
+        if (!text.empty() && platform::cp437::to_upper(static_cast<std::uint8_t>(text[0])) == key) {
+          move_to(i);
+          break;
         }
-        break;
       }
-      default:
-        break;
     }
   }
 }

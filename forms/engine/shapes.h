@@ -37,12 +37,11 @@ inline constexpr ChoiceCells circle_on{0xCF, 0xD0, 0xE9};
 class Shapes {
  public:
   // rarevoz, with direct output: the adapter test. `pictures_wanted` is option byte 4.
+  // Loading the pictures needs an adapter with a character generator that a front end
+  // draws from; without one the plain forms serve, whatever the option says.
   void start(const platform::VideoAdapter& video, bool pictures_wanted) {
     capability_ = video.adapter();
-    // Loading shapes needs the adapter's character generator and the picture set; no
-    // front end of this system draws redefined glyphs, so the plain forms serve.
-    pictures_ = false;
-    (void)pictures_wanted;
+    pictures_ = pictures_wanted && capability_ != platform::AdapterKind::none && load_pictures(video);
   }
   // rarevoz with BIOS output, and the end of the engine: nothing redefined any more.
   void stop() { pictures_ = false; }
@@ -62,6 +61,9 @@ class Shapes {
   }
 
  private:
+  // The picture set is not carried by this build: no front end draws redefined glyphs.
+  static bool load_pictures(const platform::VideoAdapter&) { return false; }
+
   platform::AdapterKind capability_ = platform::AdapterKind::none;
   bool pictures_ = false;
 };

@@ -119,14 +119,12 @@ TEST_F(Keys, WaitingShowsAHiddenScreenAndTheDriversPointer) {
 }
 
 TEST_F(Keys, FdclearkeyDiscardsWaitingKeys) {
-  h.type("abc").key(keys::enter);
-  h.machine().wait_for_input(0);
-  h.machine().pause(1);
-  // The script delivers one key per wait; collect them all first.
-  for (int i = 0; i < 4; ++i) h.machine().wait_for_input(0);
+  for (auto k : keys::typing("abc")) h.machine().input().push(platform::InputEvent{k});
+  h.key(keys::enter);
   e.fdclearkey(*st);
   EXPECT_EQ(st.str(), "00");
   EXPECT_FALSE(h.machine().keyboard().check());
+  EXPECT_EQ(getkey().function, "200");  // what comes later is kept
 }
 
 class Entry : public Keys {
