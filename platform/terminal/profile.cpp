@@ -1,0 +1,37 @@
+#include "platform/terminal/profile.h"
+
+namespace platform::terminal {
+
+namespace {
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const TerminalProfile& p) {
+  static constexpr const char* names[] = {"ansi16", "ansi16_bold", "truecolour"};
+  return os << "Profile{" << names[static_cast<int>(p.colours)] << (p.back_colour_erase ? " bce" : "")
+            << (p.erase_chars ? " ech" : "") << (p.repeat_char ? " rep" : "") << "}";
+}
+
+TerminalProfile terminal_profile(std::string_view term, std::string_view colorterm, std::string_view term_program) {
+  TerminalProfile p;
+  if (starts_with(term, "linux")) {
+    // The console erases with the background and knows ECH, but not REP; bright
+    // foregrounds come from bold, backgrounds are 8 colours only.
+    p = {ColourMode::ansi16_bold, true, true, false};
+  } else if (starts_with(term, "tmux") || starts_with(term, "screen")) {
+    // Inside a multiplexer: its own terminal description has neither bce nor ECH nor REP.
+    p = {ColourMode::ansi16, false, false, false};
+  } else if (starts_with(term, "xterm") || starts_with(term, "foot") || starts_with(term, "wezterm") ||
+             starts_with(term, "kitty") || starts_with(term, "contour") || starts_with(term, "vte") ||
+             starts_with(term, "ghostty")) {
+    // The xterm family erases with the background and repeats characters.
+    p = {ColourMode::ansi16, true, true, term_program != "Apple_Terminal"};
+  } else {
+    // Anything else that claims colours: erasing is safe, repeating is not.
+    p = {ColourMode::ansi16, true, true, false};
+  }
+  if (colorterm == "truecolor" || colorterm == "24bit") p.colours = ColourMode::truecolour;
+  return p;
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,56 @@
+#include "platform/terminal/screen.h"
+
+namespace platform::terminal {
+
+namespace {
+constexpr std::uint8_t blink_bit = 0x80;
+constexpr std::uint8_t intensity_bit = 0x08;
+constexpr std::uint8_t black = 0x0;
+constexpr std::uint8_t grey = 0x7;
+constexpr std::uint8_t white = 0xF;
+constexpr std::uint8_t dark_grey = 0x8;
+}  // namespace
+
+Cell monochrome_cell(std::uint8_t ch, std::uint8_t attr, bool blink) {
+  const std::uint8_t fg = attr & 0x07;
+  const std::uint8_t bg = (attr >> 4) & 0x07;
+  const bool intense = (attr & intensity_bit) != 0;
+  const bool bright_back = !blink && (attr & blink_bit) != 0;
+  Cell c{ch, 0, 0};
+  if (fg == 0 && bg == 7) {  // reverse video
+    c.attr = static_cast<std::uint8_t>((intense ? dark_grey : black) | (bright_back ? white : grey) << 4);
+  } else if (fg == 0 && bg == 0) {  // invisible
+    c.attr = static_cast<std::uint8_t>(black | (bright_back ? dark_grey : black) << 4);
+  } else {
+    c.attr = static_cast<std::uint8_t>((intense ? white : grey) | (bright_back ? dark_grey : black) << 4);
+    if (fg == 1) c.flags = cell_flags::underline;
+  }
+  return c;
+}
+
+Screen screen_from_frame(const Frame& frame) {
+  Screen s;
+  for (std::size_t i = 0; i < s.cells.size(); ++i) {
+    std::uint8_t ch = frame.cells[i * 2];
+    std::uint8_t attr = frame.cells[i * 2 + 1];
+    if (ch == 0x00) ch = ' ';  // both show as a blank
+    if (frame.monochrome) {
+      s.cells[i] = monochrome_cell(ch, attr, frame.blink);
+      continue;
+    }
+    // Blinking is never shown: with blink on, bit 7 only makes the text blink, so the
+    // background is bits 4-6 alone.
+    if (frame.blink) attr &= static_cast<std::uint8_t>(~blink_bit);
+    s.cells[i] = Cell{ch, attr, 0};
+  }
+  if (frame.pointer_visible && frame.pointer_row >= 1 && frame.pointer_row <= video::rows && frame.pointer_col >= 1 &&
+      frame.pointer_col <= video::cols) {
+    Cell& c = s.at(frame.pointer_row - 1, frame.pointer_col - 1);
+    c.attr ^= pointer_toggle;
+  }
+  s.cursor = frame.cursor;
+  s.cursor_visible = frame.cursor_visible && frame.cursor.row < video::rows && frame.cursor.col < video::cols;
+  return s;
+}
+
+}  // namespace platform::terminal

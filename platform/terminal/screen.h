@@ -1,0 +1,48 @@
+#pragma once
+// The screen as the terminal should show it: 80 x 25 cells of a CP437 code, a colour
+// attribute (bits 0-3 foreground, 4-7 background, always bright backgrounds) and a few
+// style flags, plus the cursor. Built from the machine's Frame: blinking turned into
+// its background, monochrome attributes into colours, the mouse pointer drawn in.
+#include <array>
+#include <cstdint>
+
+#include "platform/frontend.h"
+#include "platform/video.h"
+
+namespace platform::terminal {
+
+namespace cell_flags {
+inline constexpr std::uint8_t underline = 0x01;  // monochrome attribute 01h
+inline constexpr std::uint8_t unknown = 0x80;    // the terminal's contents are not known
+}  // namespace cell_flags
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = video::default_attribute;
+  std::uint8_t flags = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+inline constexpr int screen_cells = video::rows * video::cols;
+
+struct Screen {
+  std::array<Cell, screen_cells> cells{};
+  CursorPos cursor{};  // 0-based
+  bool cursor_visible = false;
+
+  [[nodiscard]] Cell& at(int row, int col) { return cells[static_cast<std::size_t>(row * video::cols + col)]; }
+  [[nodiscard]] const Cell& at(int row, int col) const {
+    return cells[static_cast<std::size_t>(row * video::cols + col)];
+  }
+  friend bool operator==(const Screen&, const Screen&) = default;
+};
+
+// The attribute that the driver's text pointer toggles (foreground and background inverted).
+inline constexpr std::uint8_t pointer_toggle = 0x77;
+
+[[nodiscard]] Screen screen_from_frame(const Frame& frame);
+
+// A monochrome (mode 7) attribute as colours and flags.
+[[nodiscard]] Cell monochrome_cell(std::uint8_t ch, std::uint8_t attr, bool blink);
+
+}  // namespace platform::terminal

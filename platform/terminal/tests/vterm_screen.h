@@ -1,0 +1,52 @@
+#pragma once
+// A terminal emulator (libvterm) of 80 x 25 cells that the tests feed with the renderer's
+// bytes, to read back what a real terminal would show.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/profile.h"
+#include "platform/terminal/screen.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace platform::terminal::testing {
+
+class VtermScreen {
+ public:
+  VtermScreen(int rows = 25, int cols = 80);
+  ~VtermScreen();
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void feed(std::string_view bytes);
+
+  struct Shown {
+    char32_t ch = ' ';
+    int fg = -1;  // ANSI index 0..15, or 0xRRGGBB + 0x1000000 for true colour
+    int bg = -1;
+    bool bold = false;
+    bool underline = false;
+    bool blink = false;
+  };
+  [[nodiscard]] Shown cell(int row, int col) const;
+  [[nodiscard]] int cursor_row() const;
+  [[nodiscard]] int cursor_col() const;
+  [[nodiscard]] bool cursor_visible() const { return cursor_visible_; }
+  [[nodiscard]] bool alt_screen() const { return alt_screen_; }
+
+  // Compares everything the terminal shows with `expected` as `profile` renders it; the
+  // first difference, or an empty string.
+  [[nodiscard]] std::string differences(const Screen& expected, const TerminalProfile& profile) const;
+
+ private:
+  static int on_settermprop(int prop, void* val, void* user);
+  VTerm* vt_;
+  VTermScreen* screen_;
+  bool cursor_visible_ = true;
+  bool alt_screen_ = false;
+};
+
+}  // namespace platform::terminal::testing
