@@ -132,12 +132,17 @@ std::ostream& operator<<(std::ostream& os, const Decimal& d);  // to_string(), "
 namespace detail {
 [[nodiscard]] constexpr int clamp_decimals(int d) { return d < 0 ? 0 : (d > Decimal::scale ? Decimal::scale : d); }
 
-// q / d rounded as asked, q and d whole numbers.
+// The quotient of a division rounded as asked: up when at least half of d was dropped.
+[[nodiscard]] constexpr wide::U256 rounded(wide::DivMod qr, wide::U256 d, Rounding r) {
+  if (r == Rounding::half_up && qr.remainder >= wide::sub(d, qr.remainder)) return wide::add(qr.quotient, wide::U256{1});
+  return qr.quotient;
+}
+// n / d and n / 10^k, whole numbers, rounded as asked.
 [[nodiscard]] constexpr wide::U256 round_quotient(wide::U256 n, wide::U256 d, Rounding r) {
-  auto [q, rem] = wide::divmod(n, d);
-  // rem >= d - rem, i.e. at least half of d was dropped
-  if (r == Rounding::half_up && rem >= wide::sub(d, rem)) q = wide::add(q, wide::U256{1});
-  return q;
+  return rounded(wide::divmod(n, d), d, r);
+}
+[[nodiscard]] constexpr wide::U256 round_quotient_pow10(wide::U256 n, int k, Rounding r) {
+  return rounded(wide::divmod_pow10(n, k), wide::U256{wide::pow10(k)}, r);
 }
 
 constexpr Decimal from_rounded(bool negative, wide::U256 units, int decimals, bool valid) {
@@ -185,7 +190,7 @@ constexpr std::optional<Decimal> Decimal::parse(std::string_view text) {
 
 constexpr u128 Decimal::magnitude(int d, Rounding r) const {
   d = detail::clamp_decimals(d);
-  return detail::round_quotient(wide::U256{magnitude_}, wide::U256{wide::pow10(scale - d)}, r).lo;
+  return detail::round_quotient_pow10(wide::U256{magnitude_}, scale - d, r).lo;
 }
 
 constexpr Decimal operator+(const Decimal& a, const Decimal& b) {
@@ -209,8 +214,7 @@ constexpr std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
 constexpr Decimal multiply(const Decimal& a, const Decimal& b, int decimals, Rounding r) {
   decimals = detail::clamp_decimals(decimals);
   // a * b has 36 decimals; keep `decimals` of them.
-  const auto units = detail::round_quotient(wide::mul(a.units(), b.units()),
-                                            wide::U256{wide::pow10(2 * Decimal::scale - decimals)}, r);
+  const auto units = detail::round_quotient_pow10(wide::mul(a.units(), b.units()), 2 * Decimal::scale - decimals, r);
   return detail::from_rounded(a.negative() != b.negative(), units, decimals, a.valid() && b.valid());
 }
 

@@ -93,10 +93,25 @@ struct DivMod {
   U256 remainder;
 };
 
+// n / d and n % d for a divisor below 2^64: one limb of 64 bits at a time.
+[[nodiscard]] constexpr DivMod divmod_64(U256 n, std::uint64_t d) {
+  constexpr u128 mask = ~std::uint64_t{0};
+  const std::array<u128, 4> limbs{n.hi >> 64, n.hi & mask, n.lo >> 64, n.lo & mask};
+  std::array<u128, 4> q{};
+  u128 r = 0;
+  for (std::size_t i = 0; i < limbs.size(); ++i) {
+    const u128 cur = (r << 64) | limbs[i];
+    q[i] = cur / d;
+    r = cur % d;
+  }
+  return {U256{(q[0] << 64) | q[1], (q[2] << 64) | q[3]}, U256{r}};
+}
+
 // n / d and n % d; d must not be zero.
 [[nodiscard]] constexpr DivMod divmod(U256 n, U256 d) {
   if (n.fits_128() && d.fits_128()) return {U256{n.lo / d.lo}, U256{n.lo % d.lo}};
   if (n < d) return {U256{}, n};
+  if (d.fits_128() && (d.lo >> 64) == 0) return divmod_64(n, static_cast<std::uint64_t>(d.lo));
   U256 q{}, r{};
   for (int i = bit_width(n) - 1; i >= 0; --i) {
     const bool carry = (r.hi >> 127) != 0;  // the shift would push a bit out: r is then above d
@@ -108,6 +123,22 @@ struct DivMod {
     }
   }
   return {q, r};
+}
+
+// n / 10^k and n % 10^k (k = 0..38), in steps of at most 10^19, each a 64-bit division.
+[[nodiscard]] constexpr DivMod divmod_pow10(U256 n, int k) {
+  if (n.fits_128()) return {U256{n.lo / pow10(k)}, U256{n.lo % pow10(k)}};
+  U256 q = n;
+  u128 rem = 0;
+  int done = 0;
+  while (done < k) {
+    const int step = k - done < 19 ? k - done : 19;
+    const auto [next, r] = divmod_64(q, static_cast<std::uint64_t>(pow10(step)));
+    rem += r.lo * pow10(done);  // below 10^(done + step) <= 10^38
+    q = next;
+    done += step;
+  }
+  return {q, U256{rem}};
 }
 
 // The largest r with r * r <= n.

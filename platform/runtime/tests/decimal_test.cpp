@@ -188,6 +188,44 @@ TEST(Decimal, MultiplyAndDivideAgreeWithIntegerArithmetic) {
   }
 }
 
+// The fast divisions (64-bit limbs, powers of ten) against plain shift-and-subtract.
+TEST(Decimal, WideDivisionsAgree) {
+  std::mt19937_64 rng(99);
+  const auto random_u256 = [&] {
+    const int bits = static_cast<int>(rng() % 256) + 1;
+    wide::U256 v{(u128(rng()) << 64) | rng(), (u128(rng()) << 64) | rng()};
+    return wide::shr(v, 256 - bits);
+  };
+  const auto slow = [](wide::U256 n, wide::U256 d) {  // one bit at a time
+    wide::U256 q{}, r{};
+    for (int i = 255; i >= 0; --i) {
+      r = wide::shl1(r);
+      if (wide::bit(n, i)) r.lo |= 1;
+      if (r >= d) {
+        r = wide::sub(r, d);
+        q = wide::with_bit(q, i);
+      }
+    }
+    return wide::DivMod{q, r};
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const auto n = random_u256();
+    const int k = static_cast<int>(rng() % 39);
+    const auto [q, r] = wide::divmod_pow10(n, k);
+    const auto [sq, sr] = slow(n, wide::U256{wide::pow10(k)});
+    ASSERT_TRUE(q == sq && r == sr) << "10^" << k;
+    const std::uint64_t d = (rng() >> (rng() % 64)) | 1;
+    const auto [q64, r64] = wide::divmod(n, wide::U256{d});
+    const auto [sq64, sr64] = slow(n, wide::U256{d});
+    ASSERT_TRUE(q64 == sq64 && r64 == sr64) << d;
+    auto big = random_u256();
+    big.lo |= 1;
+    const auto [qb, rb] = wide::divmod(n, big);
+    const auto [sqb, srb] = slow(n, big);
+    ASSERT_TRUE(qb == sqb && rb == srb);
+  }
+}
+
 TEST(Decimal, SquareRootIsTruncatedExactly) {
   struct Case {
     std::string_view value;

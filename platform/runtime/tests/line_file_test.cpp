@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/runtime/file_size.h"
 #include "platform/runtime/tests/test_files.h"
 
 namespace runtime {
@@ -168,6 +169,16 @@ TEST(LineSequentialFile, PermissionDenied) {
                                        return f.open_output();
                                      }),
             fs::permission_denied);
+}
+
+TEST(LineSequentialFile, FileSizeTellsAbsentFromEmpty) {
+  TempDir dir;
+  write_file(dir / "empty", "");
+  write_file(dir / "line", "abc\r\n");
+  EXPECT_EQ(size_of_file(dir / "empty"), 0U);
+  EXPECT_EQ(size_of_file(dir / "line"), 5U);
+  EXPECT_EQ(size_of_file(dir / "absent"), std::nullopt);
+  EXPECT_EQ(size_of_file(dir.path()), std::nullopt);
 }
 
 TEST(LineSequentialFile, OutputToAPipeArrivesAsItIsWritten) {
