@@ -11,7 +11,8 @@ namespace forms::maskc::detail {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool ends_word(char c) { return is_blank(c) || c == '"' || c == '*' || c == '#'; }
+bool is_quote(char c) { return c == '"' || c == '\''; }
+bool ends_word(char c) { return is_blank(c) || is_quote(c) || c == '*' || c == '#'; }
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -29,17 +30,17 @@ std::string code_point_name(char32_t cp) {
 // Reads a quoted text starting at the opening quote; `pos` ends behind the closing one.
 std::optional<std::string> read_text(std::string_view line, std::size_t& pos, std::string& error) {
   std::string out;
-  ++pos;  // opening quote
+  const char quote = line[pos++];
   while (pos < line.size()) {
     const char c = line[pos];
-    if (c == '"') {
+    if (c == quote) {
       ++pos;
       return out;
     }
     if (c == '\\') {
       if (pos + 1 >= line.size()) break;
       const char e = line[pos + 1];
-      if (e == '"' || e == '\\') {
+      if (is_quote(e) || e == '\\') {
         out.push_back(e);
         pos += 2;
         continue;
@@ -49,7 +50,7 @@ std::optional<std::string> read_text(std::string_view line, std::size_t& pos, st
         pos += 4;
         continue;
       }
-      error = "bad escape in text (\\\" \\\\ or \\xHH)";
+      error = "bad escape in text (\\\" \\' \\\\ or \\xHH)";
       return std::nullopt;
     }
     const auto decoded = platform::cp437::decode_utf8(line.substr(pos));
@@ -89,7 +90,7 @@ Line split_line(std::string_view line) {
     } else if (c == '+') {
       result.tokens.push_back({TokenKind::plus, "+"});
       ++pos;
-    } else if (c == '"') {
+    } else if (is_quote(c)) {
       auto text = read_text(line, pos, result.error);
       if (!text) return result;
       result.tokens.push_back({TokenKind::text, std::move(*text)});

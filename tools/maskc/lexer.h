@@ -22,8 +22,9 @@ struct Line {
 
 // Words are runs of anything but blanks, quotes, '*' and '#'; '#' outside a text starts
 // a comment. A '+' at the start of a token joins two texts ("ab" + "─"*3); inside a word
-// it is part of the word (5+2), and the count behind a '*' ends before it. Texts are UTF-8 between double quotes, with the escapes \" \\ and \xHH (one
-// CP437 byte); every character must have a code in code page 437.
+// it is part of the word (5+2), and the count behind a '*' ends before it. Texts are
+// UTF-8 between double or single quotes, with the escapes \" \' \\ and \xHH (one CP437
+// byte); every character must have a code in code page 437.
 [[nodiscard]] Line split_line(std::string_view line);
 
 // 123, 0x7f or 7Fh; nullopt when the word is none of these.

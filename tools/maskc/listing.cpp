@@ -25,8 +25,8 @@ std::string pos(const mask::Record& r) { return num(r.row) + "," + num(r.col); }
 // Runs of one character this long are written as "c"*n.
 bool worth_repeating(char c, std::size_t n) { return c == ' ' ? n >= 16 : n >= 8; }
 
-void append_literal_char(std::string& out, std::uint8_t c) {
-  if (c == '"' || c == '\\') {
+void append_literal_char(std::string& out, std::uint8_t c, char quote) {
+  if (c == static_cast<std::uint8_t>(quote) || c == '\\') {
     out += '\\';
     out += static_cast<char>(c);
   } else if (c == 0x00 || c == 0xFF) {  // glyphs that read back as another code or not at all
@@ -168,13 +168,15 @@ class Lister {
 }  // namespace
 
 std::string quoted(std::string_view s) {
+  // Texts with double quotes in them read better between single quotes.
+  const char q = s.find('"') != std::string_view::npos && s.find('\'') == std::string_view::npos ? '\'' : '"';
   std::string out;
   std::string literal;
   bool have_literal = false;
   auto flush = [&] {
     if (!have_literal) return;
     if (!out.empty()) out += " + ";
-    out += '"' + literal + '"';
+    out += q + literal + q;
     literal.clear();
     have_literal = false;
   };
@@ -184,11 +186,11 @@ std::string quoted(std::string_view s) {
     if (worth_repeating(s[i], n)) {
       flush();
       std::string one;
-      append_literal_char(one, static_cast<std::uint8_t>(s[i]));
+      append_literal_char(one, static_cast<std::uint8_t>(s[i]), q);
       if (!out.empty()) out += " + ";
-      out += '"' + one + "\"*" + num(n);
+      out += q + one + q + "*" + num(n);
     } else {
-      for (std::size_t j = 0; j < n; ++j) append_literal_char(literal, static_cast<std::uint8_t>(s[i]));
+      for (std::size_t j = 0; j < n; ++j) append_literal_char(literal, static_cast<std::uint8_t>(s[i]), q);
       have_literal = true;
     }
     i += n;

@@ -76,6 +76,7 @@ TEST(MaskCompiler, TextsTakeGlyphsEscapesAndRepetition) {
       {R"(" ↔ ")", " \x1d "},
       {R"(" \x1D ")", " \x1d "},
       {R"("\"\\")", "\"\\"},
+      {R"('"P" \'p\'')", "\"P\" 'p'"},
       {R"("äöüÄÖÜß")", "\x84\x94\x81\x8e\x99\x9a\xe1"},
       {R"("█"*2 + "▀▄")", "\xdb\xdb\xdf\xdc"},
       {R"("a" + "b"*2 + "c")", "abbc"},
@@ -205,7 +206,8 @@ TEST(MaskListing, QuotedTextsReadBack) {
   };
   const Case cases[] = {
       {"", R"("")"},
-      {std::string_view("a\"b\\c\x00\xff", 7), R"("a\"b\\c\x00\xff")"},
+      {std::string_view("a\"b\\c\x00\xff", 7), R"('a"b\\c\x00\xff')"},
+      {"\"P\" ist 'p'", R"("\"P\" ist 'p'")"},
       {"\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4", R"("─"*10)"},
       {" \x1d ", "\" \xe2\x86\x94 \""},
   };

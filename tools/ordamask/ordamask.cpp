@@ -1,0 +1,152 @@
+#include "tools/ordamask/ordamask.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+
+#include "masks/access.h"
+#include "masks/calculator.h"
+#include "masks/contract.h"
+#include "masks/help.h"
+#include "tools/maskc/maskc.h"
+
+namespace ordamask {
+
+namespace {
+
+constexpr std::string_view usage =
+    "usage: ordamask list                               the built-in masks: PROGRAM MASKNAME SIZE\n"
+    "       ordamask dump NAME                          the mask's bytes on standard output\n"
+    "       ordamask show NAME|FILE                     its records as mask source\n"
+    "       ordamask render NAME|FILE [RRCC] [--ansi]   drawn by the engine at RRCC (0101)\n";
+
+// A mask file read for show or render is at most this long (a mask fits in 4096 bytes;
+// a longer file is listed with the rest as raw bytes).
+constexpr std::uintmax_t max_file_bytes = 64 * 1024;
+
+struct Loaded {
+  std::vector<std::uint8_t> bytes;
+  std::string name;  // blank for a file
+  std::string file;
+};
+
+std::optional<Loaded> load(std::string_view name, bool allow_file, std::ostream& err) {
+  for (const auto& m : builtin_masks()) {
+    if (m.name == name) return Loaded{{m.bytes.begin(), m.bytes.end()}, std::string(m.name), {}};
+  }
+  const std::filesystem::path path{std::string(name)};
+  std::error_code ec;
+  if (allow_file && std::filesystem::is_regular_file(path, ec)) {
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > max_file_bytes) {
+      err << "ordamask: " << name << ": " << (ec ? "cannot be read" : "too large for a mask (more than 64 KiB)")
+          << "\n";
+      return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+      err << "ordamask: " << name << ": cannot be read\n";
+      return std::nullopt;
+    }
+    return Loaded{std::move(bytes), {}, std::string(name)};
+  }
+  err << "ordamask: unknown mask '" << name << "' (ordamask list shows the built-in masks)\n";
+  return std::nullopt;
+}
+
+bool is_position(std::string_view s) {
+  return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int list(std::ostream& out) {
+  for (const auto& m : builtin_masks()) {
+    out << std::left << std::setw(9) << m.program << std::setw(13) << m.name << m.bytes.size() << "\n";
+  }
+  return exit_ok;
+}
+
+int dump(const Loaded& m, std::ostream& out) {
+  out.write(reinterpret_cast<const char*>(m.bytes.data()), static_cast<std::streamsize>(m.bytes.size()));
+  return out ? exit_ok : exit_failed;
+}
+
+int show(const Loaded& m, std::ostream& out) {
+  if (!m.file.empty()) out << "# " << m.file << ", " << m.bytes.size() << " bytes\n";
+  out << forms::maskc::listing(m.bytes, m.name);
+  return exit_ok;
+}
+
+int draw(const Loaded& m, std::span<const std::string_view> options, std::ostream& out, std::ostream& err) {
+  std::string_view position = "0101";
+  bool ansi = false;
+  for (const auto o : options) {
+    if (o == "--ansi") {
+      ansi = true;
+    } else if (is_position(o)) {
+      position = o;
+    } else {
+      err << "ordamask: bad argument '" << o << "' (a position RRCC such as 0522, or --ansi)\n" << usage;
+      return exit_usage;
+    }
+  }
+  if (m.bytes.size() > forms::mask::buffer_size) {
+    err << "ordamask: the mask is " << m.bytes.size() << " bytes long, more than a mask buffer holds (4096)\n";
+    return exit_failed;
+  }
+  const auto r = render(m.bytes, position, ansi);
+  out << r.screen;
+  if (r.position != position) err << "ordamask: the mask does not fit at " << position << "; drawn at " << r.position << "\n";
+  if (r.status != "00") {
+    err << "ordamask: the engine reported status " << r.status << "\n";
+    return exit_failed;
+  }
+  return exit_ok;
+}
+
+}  // namespace
+
+std::vector<forms::mask::NamedMask> builtin_masks() {
+  std::vector<forms::mask::NamedMask> all;
+  for (const auto list : {masks::access::all(), masks::contract::all(), masks::calculator::all(), masks::help::all()}) {
+    all.insert(all.end(), list.begin(), list.end());
+  }
+  return all;
+}
+
+int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << usage;
+    return exit_usage;
+  }
+  const std::string_view command = args[0];
+  if (command == "help" || command == "--help" || command == "-h") {
+    out << usage;
+    return exit_ok;
+  }
+  if (command == "list") {
+    if (args.size() != 1) {
+      err << "ordamask: list takes no arguments\n" << usage;
+      return exit_usage;
+    }
+    return list(out);
+  }
+  const bool takes_name = command == "dump" || command == "show" || command == "render";
+  if (!takes_name) {
+    err << "ordamask: unknown command '" << command << "'\n" << usage;
+    return exit_usage;
+  }
+  if (args.size() < 2 || (command != "render" && args.size() != 2)) {
+    err << "ordamask: " << command << " needs one mask name\n" << usage;
+    return exit_usage;
+  }
+  const auto mask = load(args[1], command != "dump", err);
+  if (!mask) return exit_failed;
+  if (command == "dump") return dump(*mask, out);
+  if (command == "show") return show(*mask, out);
+  return draw(*mask, args.subspan(2), out, err);
+}
+
+}  // namespace ordamask

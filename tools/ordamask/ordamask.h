@@ -1,0 +1,38 @@
+#pragma once
+// ordamask, the mask tool: lists the masks built into the programs, writes their bytes,
+// lists their records as mask source, and draws them with the engine.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/engine/mask.h"
+
+namespace ordamask {
+
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_failed = 1;  // unknown mask, unreadable file, engine error
+inline constexpr int exit_usage = 2;   // bad arguments
+
+// Every built-in mask: the status line, then ORDALIS, RADEDU and PICTOAID.
+[[nodiscard]] std::vector<forms::mask::NamedMask> builtin_masks();
+
+// Runs one command; `args` without the program name.
+int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+struct Rendering {
+  std::string screen;       // 25 lines
+  std::string status;       // of fdshowform
+  std::string position;     // where the mask was drawn (the engine corrects one that does not fit)
+};
+
+// Draws a mask on a fresh headless machine: rarevoz, then fdshowform at `position`
+// (RRCC), and once more at the engine's corrected position when it does not fit.
+// The screen as UTF-8 text without trailing blanks, or with --ansi all 80 cells of each
+// row with their colours as ANSI sequences.
+[[nodiscard]] Rendering render(std::span<const std::uint8_t> mask, std::string_view position, bool ansi);
+
+}  // namespace ordamask
