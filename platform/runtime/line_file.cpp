@@ -45,6 +45,8 @@ FileStatus LineSequentialFile::open_input() {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return status_for_errno(errno);
   if (S_ISDIR(st.st_mode)) return fs::permission_denied;
+  // A device such as /dev/zero would be one endless line: only files and pipes are read.
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return fs::permanent_error;
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return status_for_errno(errno);
   fd_ = std::move(fd);

@@ -14,6 +14,7 @@
 // Output replaces the file as a whole at close (ReplacementFile): until then, and when the
 // file is never closed, the old content stays. A device gets the lines as they are
 // written. Extend appends to an existing file.
+// Input reads regular files and pipes; a device (/dev/zero, a terminal) gives "30".
 // Statuses: "35" input or extend of an absent file, "37" no permission or a directory,
 // "34" disk full, "30" other errors, "41" open twice, "42" close when not open, "47" read
 // when not open for input, "48" write when not open for output.

@@ -128,6 +128,9 @@ TEST(LineSequentialFile, StatusesOfMisuseAndMissingFiles) {
   EXPECT_EQ(directory.open_output(), fs::permission_denied);
   EXPECT_EQ(directory.open_extend(), fs::permission_denied);
   EXPECT_EQ(nowhere.open_output(), fs::permanent_error);
+  std::filesystem::create_symlink("/dev/zero", dir / "endless");
+  LineSequentialFile endless(dir / "endless");
+  EXPECT_EQ(endless.open_input(), fs::permanent_error);  // one line without an end
 
   LineSequentialFile f(dir / "f");
   std::array<char, 4> record{};
