@@ -84,6 +84,17 @@ TEST(Entry, RegisteredKeysGiveTheirKeyNumbers) {
   }
 }
 
+TEST(Entry, AnEngineErrorGivesKey01) {
+  Entry e;
+  e.tm.field_name = "F999";
+  e.h.key(keys::character('x')).key(keys::character('y'));
+  EXPECT_EQ(e.entry(), "01/000/00");
+  EXPECT_EQ(e.tm.status, "99");
+  // The entry's own error ("no such object"), then the field cannot be read either.
+  EXPECT_EQ(seen_row(e.h, 25), "RAREVOZ ERROR: 05/F999");
+  EXPECT_TRUE(e.h.front_end().script_done());
+}
+
 TEST(Entry, KeyWaitReportsCharactersAndEndCodes) {
   struct Case {
     KeyStroke key;
