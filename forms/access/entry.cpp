@@ -2,6 +2,7 @@
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
 #include "forms/access/termpr.h"
+#include "forms/engine/entry_table.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
@@ -207,7 +208,10 @@ bool Termpr::call_help() {
 }
 
 void Termpr::tmhelp() {
-  const void* host = engine_;
+  // The module reaches the engine of this run through its C entry table.
+  std::optional<OrdalisEngineEntries> table;
+  if (engine_) table = entry_table(*engine_);
+  const void* host = table ? &*table : nullptr;
   if (!machine_.modules().call(help_module, host, help.bytes())) {
     show(messages::help_missing);
     status = refused;
