@@ -60,6 +60,25 @@ std::optional<detail::InputEnd> Rarevoz::State::ends_input(const Event& e, const
   return std::nullopt;
 }
 
+// Draws the object in its editing look, waits, hands each key to `on_key` (which edits
+// the mask and says how), until the input ends; then draws it in its normal look.
+template <class Draw, class OnKey>
+detail::InputEnd Rarevoz::State::input_loop(int timeout_cs, Draw&& draw, OnKey&& on_key) {
+  for (;;) {
+    draw(true);
+    const Event e = wait_event(timeout_cs);
+    EditResult result;
+    if (e.is_key()) {
+      result = on_key(e);
+      if (result.beep) machine.beep();
+    }
+    if (auto end = ends_input(e, result)) {
+      draw(false);
+      return *end;
+    }
+  }
+}
+
 detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
                                                   int timeout_cs, Field<2> entry_index) {
   const auto content = mask.subspan(r.content_offset, r.content_length);
@@ -78,21 +97,14 @@ detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& 
     if (with_cursor) show_cursor(cell, line.size, editor.cursor(), editor.overwrite());
     fields::write_number(entry_index, static_cast<long long>(editor.cursor()));
   };
-  for (;;) {
-    editor.set_overwrite((kb.shift_flags() & shift::insert_lock) != 0);
-    draw(true);
-    const Event e = wait_event(timeout_cs);
-    EditResult result;
-    if (e.is_key()) {
-      editor.set_overwrite((kb.shift_flags() & shift::insert_lock) != 0);
-      result = editor.apply(content, EditKey{e.function, e.ch, e.shift()}, d.clipboard);
-      if (result.beep) machine.beep();
-    }
-    if (auto end = ends_input(e, result)) {
-      draw(false);
-      return *end;
-    }
-  }
+  auto insert_mode = [&] { editor.set_overwrite((kb.shift_flags() & shift::insert_lock) != 0); };
+  insert_mode();
+  return input_loop(timeout_cs, draw, [&](const Event& e) {
+    insert_mode();  // a plain Ins has just switched it
+    const auto result = editor.apply(content, EditKey{e.function, e.ch, e.shift()}, d.clipboard);
+    insert_mode();
+    return result;
+  });
 }
 
 detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
@@ -107,19 +119,8 @@ detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record&
     screen.write(cell, line);
     if (editing_look) show_cursor(cell, line.size, editor.cursor_cell(content), true);
   };
-  for (;;) {
-    draw(true);
-    const Event e = wait_event(timeout_cs);
-    EditResult result;
-    if (e.is_key()) {
-      result = editor.apply(content, EditKey{e.function, e.ch, e.shift()});
-      if (result.beep) machine.beep();
-    }
-    if (auto end = ends_input(e, result)) {
-      draw(false);
-      return *end;
-    }
-  }
+  return input_loop(timeout_cs, draw,
+                    [&](const Event& e) { return editor.apply(content, EditKey{e.function, e.ch, e.shift()}); });
 }
 
 detail::InputEnd Rarevoz::State::edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
@@ -128,23 +129,16 @@ detail::InputEnd Rarevoz::State::edit_choice(MaskBytes mask, const mask::Record&
   const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
   auto p = painter();
   constexpr std::size_t middle = 1;
-  for (;;) {
+  auto draw = [&](bool focus) {
     // The item in focus: its picture, with the cursor on its middle cell.
     p.choice(mask, r, origin, attr);
-    show_cursor(cell, 3, middle, true);
-    const Event e = wait_event(timeout_cs);
-    EditResult result;
-    if (e.is_key()) {
-      auto& state = mask[r.content_offset];
-      const auto c = editing::choice_key(r.kind, state, EditKey{e.function, e.ch, e.shift()});
-      if (c.select_group) select_radio(mask, r);
-      result = c.edit;
-    }
-    if (auto end = ends_input(e, result)) {
-      p.choice(mask, r, origin, attr);
-      return *end;
-    }
-  }
+    if (focus) show_cursor(cell, 3, middle, true);
+  };
+  return input_loop(timeout_cs, draw, [&](const Event& e) {
+    const auto c = editing::choice_key(r.kind, mask[r.content_offset], EditKey{e.function, e.ch, e.shift()});
+    if (c.select_group) select_radio(mask, r);
+    return c.edit;
+  });
 }
 
 void Rarevoz::fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes mask, In<256> name,

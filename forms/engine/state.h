@@ -135,6 +135,8 @@ struct Rarevoz::State {
   // User entry on one object (fduserentry).
   using InputEnd = detail::InputEnd;
   static std::optional<InputEnd> ends_input(const detail::Event& e, const editing::EditResult& r);
+  template <class Draw, class OnKey>
+  InputEnd input_loop(int timeout_cs, Draw&& draw, OnKey&& on_key);
   InputEnd edit_entry(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs, Field<2> entry_index);
   InputEnd edit_number(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs);
   InputEnd edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs);

@@ -26,7 +26,11 @@ class Draw : public EngineTest {
 
 TEST_F(Draw, AWindowIsAFilledBoxInTheHeaderAttribute) {
   background();
-  auto m = MaskBuilder(4, 12, filled, 0x70, mask::double_frame).colour(0x74).text(2, 3, "Datei").done();
+  auto m = mask_of(R"(
+      header height 4 width 12 flags 0x40 attribute 0x70 frame double
+      colour 0x74
+      text 2,3 "Datei"
+      end)");
   ASSERT_EQ(show(m, "0305"), "00");
   EXPECT_EQ(h.text(3, 4, 14), ".╔══════════╗.");
   EXPECT_EQ(h.text(4, 4, 14), ".║ Datei    ║.");
@@ -48,7 +52,11 @@ TEST_F(Draw, ThreeDEdgesAreDerivedFromTheBackground) {
   for (const auto& c : cases) {
     for (bool in : {false, true}) {
       const std::uint8_t flags = edges_3d | filled | (in ? sunken : 0);
-      auto m = MaskBuilder(5, 10).colour(c.attr).box(1, 1, 3, 6, mask::single_frame, flags).done();
+      auto m = mask_of(format("header height 5 width 10\n"
+                                  "colour %d\n"
+                                  "box 1,1 height 3 width 6 frame single flags %d\n"
+                                  "end",
+                                  c.attr, flags));
       ASSERT_EQ(show(m), "00");
       const std::uint8_t lit = in ? c.dark : c.light;
       const std::uint8_t shade = in ? c.light : c.dark;
@@ -72,7 +80,10 @@ TEST_F(Draw, ThreeDEdgesAreDerivedFromTheBackground) {
 
 TEST_F(Draw, AnUnfilledBoxKeepsWhatWasInside) {
   background();
-  auto m = MaskBuilder(5, 10).box(1, 1, 4, 5, mask::single_frame, 0).done();
+  auto m = mask_of(R"(
+      header height 5 width 10
+      box 1,1 height 4 width 5
+      end)");
   ASSERT_EQ(show(m), "00");
   EXPECT_EQ(h.text(1, 1, 6), "┌───┐.");
   EXPECT_EQ(h.text(2, 1, 6), "│...│.");
@@ -98,7 +109,11 @@ TEST_F(Draw, RecolouredShadowsStayOnTheScreen) {
   };
   for (const auto& c : cases) {
     background();
-    auto m = MaskBuilder(25, 80).colour(0x70).box(c.row, c.col, 3, 30, mask::single_frame, c.flags | filled).done();
+    auto m = mask_of(format("header height 25 width 80\n"
+                                  "colour 0x70\n"
+                                  "box %d,%d height 3 width 30 flags %d\n"
+                                  "end",
+                                  c.row, c.col, c.flags | filled));
     ASSERT_EQ(show(m), "00");
     const int right = c.col + 30;
     const int k = static_cast<int>((c.right.size() + 1) / 3);
@@ -120,7 +135,11 @@ TEST_F(Draw, RecolouredShadowsStayOnTheScreen) {
 
 TEST_F(Draw, HalfBlockShadowsBlackenTheForeground) {
   background();
-  auto m = MaskBuilder(25, 80).colour(0x70).box(2, 3, 3, 5, mask::single_frame, shadow_alt | filled).done();
+  auto m = mask_of(R"(
+      header height 25 width 80
+      colour 0x70
+      box 2,3 height 3 width 5 flags 0x50  # half-block shadow, filled
+      end)");
   ASSERT_EQ(show(m), "00");
   EXPECT_EQ(h.text(2, 3, 6), "┌───┐▄");
   EXPECT_EQ(h.text(3, 3, 6), "│   │█");
@@ -130,18 +149,23 @@ TEST_F(Draw, HalfBlockShadowsBlackenTheForeground) {
   EXPECT_EQ(h.attr(2, 8), 0x10);
   // At the right screen edge there is no column for it, and the bottom row is one shorter.
   background();
-  auto edge = MaskBuilder(25, 80).colour(0x70).box(2, 76, 3, 5, mask::single_frame, shadow_alt | filled).done();
+  auto edge = mask_of(R"(
+      header height 25 width 80
+      colour 0x70
+      box 2,76 height 3 width 5 flags 0x50
+      end)");
   ASSERT_EQ(show(edge), "00");
   EXPECT_EQ(h.text(5, 76, 5), ".▀▀▀▀");
 }
 
 TEST_F(Draw, ButtonsAreRaisedAndFdbutdownPressesThem) {
-  auto m = MaskBuilder(6, 30)
-               .colour(0x70)
-               .button(1, 1, "#ESC", "Ende")
-               .button(1, 10, "#CR", " OK ", 1)
-               .button(4, 1, "#F1", "Hilfe", shadow)
-               .done();
+  auto m = mask_of(R"(
+      header height 6 width 30
+      colour 0x70
+      button 1,1 "#ESC" "Ende"
+      button 1,10 "#CR" " OK " state 1
+      button 4,1 "#F1" "Hilfe" state 0x08  # with a shadow
+      end)");
   ASSERT_EQ(show(m, "0101"), "00");
   EXPECT_EQ(h.text(1, 1, 15), "┌────┐   ╔════╗");
   EXPECT_EQ(h.text(2, 1, 15), "│Ende│   ║ OK ║");
@@ -166,7 +190,10 @@ TEST_F(Draw, ButtonsAreRaisedAndFdbutdownPressesThem) {
 
   e.fdbutdown(*st, *pos, m, *F<256>("#ES"));
   EXPECT_EQ(st.str(), "05");
-  auto bad = MaskBuilder(6, 30).raw({'X'}).done();
+  auto bad = mask_of(R"(
+      header height 6 width 30
+      raw "X"
+      end)");
   e.fdbutdown(*st, *pos, bad, *n);
   EXPECT_EQ(st.str(), "02");
 }
@@ -191,7 +218,8 @@ TEST_F(Draw, NumbersInEveryFormat) {
   };
   for (const auto& c : numeric) {
     h.machine().video().page(0)[9 * 160 + 2 * c.drawn.size()] = ' ';
-    auto m = MaskBuilder(1, 20).numeric(1, 1, "F020", c.content, c.flags).done();
+    auto m = mask_of(format("header height 1 width 20\nnumeric 1,1 \"F020\" %zu flags %d \"%s\"\nend",
+                            c.content.size(), c.flags, std::string(c.content).c_str()));
     ASSERT_EQ(show(m, "1001"), "00");
     EXPECT_EQ(h.text(10, 1, static_cast<int>(c.drawn.size()) + 1), std::string(c.drawn) + " ")
         << "'" << c.content << "' flags " << int{c.flags};
@@ -206,7 +234,8 @@ TEST_F(Draw, NumbersInEveryFormat) {
     const int i = static_cast<int>(c.content.find(','));
     const int d = static_cast<int>(c.content.size()) - i - 1;
     h.machine().video().page(0)[9 * 160 + 2 * c.drawn.size()] = ' ';
-    auto m = MaskBuilder(1, 20).decimal(1, 1, "F050", i, d, c.content, c.flags).done();
+    auto m = mask_of(format("header height 1 width 20\ndecimal 1,1 \"F050\" %d+%d flags %d \"%s\"\nend", i, d,
+                            c.flags, std::string(c.content).c_str()));
     ASSERT_EQ(show(m, "1001"), "00");
     EXPECT_EQ(h.text(10, 1, static_cast<int>(c.drawn.size()) + 1), std::string(c.drawn) + " ")
         << "'" << c.content << "' flags " << int{c.flags};
@@ -214,12 +243,13 @@ TEST_F(Draw, NumbersInEveryFormat) {
 }
 
 TEST_F(Draw, ChoiceItemsInThePlainForms) {
-  auto m = MaskBuilder(2, 20)
-               .check_box(1, 1, "F090", 'N')
-               .check_box(1, 5, "F091", 'J')
-               .radio(2, 1, "F100", 'N')
-               .radio(2, 5, "F101", 'J')
-               .done();
+  auto m = mask_of(R"(
+      header height 2 width 20
+      choice 1,1 "F090" check "N"
+      choice 1,5 "F091" check "J"
+      choice 2,1 "F100" radio "N"
+      choice 2,5 "F101" radio "J"
+      end)");
   ASSERT_EQ(show(m), "00");
   EXPECT_EQ(h.text(1, 1, 7), "[ ] [X]");
   EXPECT_EQ(h.text(2, 1, 7), "( ) (☼)");
@@ -240,59 +270,80 @@ TEST_F(Draw, TheFitCheckCorrectsTheOriginAndDrawsNothing) {
   };
   for (const auto& c : cases) {
     const auto before = h.screen();
-    auto m = MaskBuilder(c.height, c.width, filled, 0x70, mask::double_frame).done();
+    auto m = mask_of("header height 1 width 1 flags 0x40 attribute 0x70 frame double\nend");
+    m[mask::header::height] = static_cast<std::uint8_t>(c.height);  // also sizes no screen can hold
+    m[mask::header::width] = static_cast<std::uint8_t>(c.width);
     EXPECT_EQ(show(m, c.at), "04") << c.at;
     EXPECT_EQ(pos.str(), c.corrected) << c.at;
     EXPECT_EQ(h.screen(), before) << c.at;
   }
-  auto m = MaskBuilder(10, 20, filled, 0x70, mask::double_frame).done();
+  auto m = mask_of(R"(
+      header height 10 width 20 flags 0x40 attribute 0x70 frame double
+      end)");
   EXPECT_EQ(show(m, "1601"), "00");
   EXPECT_EQ(h.text(16, 1, 1), "╔");
   EXPECT_EQ(h.text(25, 20, 1), "╝");
 }
 
 TEST_F(Draw, ABadRecordStopsTheDrawingAndLeavesWhatWasDrawn) {
-  auto m = MaskBuilder(3, 20).text(1, 1, "vorher").raw({'X'}).text(2, 1, "nachher").done();
+  auto m = mask_of(R"(
+      header height 3 width 20
+      text 1,1 "vorher"
+      raw "X"
+      text 2,1 "nachher"
+      end)");
   EXPECT_EQ(show(m), "02");
   EXPECT_EQ(h.text(1, 1, 6), "vorher");
   EXPECT_EQ(h.text(2, 1, 7), "       ");
   EXPECT_EQ(h.machine().video().active_page(), 0);
   // A mask that runs off its span without an end byte is bad in the same way.
-  auto open = MaskBuilder(3, 20).text(1, 1, "offen").unterminated();
+  auto open = mask_of(R"(
+      header height 3 width 20
+      text 1,1 "offen"
+      end)");
+  open.pop_back();  // without its end byte the mask runs to the end of its span
   EXPECT_EQ(show(open), "02");
   std::vector<std::uint8_t> tiny{3, 3};
   EXPECT_EQ(show(tiny), "02");
 }
 
 TEST_F(Draw, OutputContinuesOnTheNextRowButNeverLeavesTheScreen) {
-  auto m = MaskBuilder(25, 80)
-               .box(24, 79, 5, 10, mask::single_frame, shadow | filled)
-               .text(1, 78, "abcde")
-               .text(25, 78, "xyzuvw")
-               .done();
+  auto m = mask_of(R"(
+      header height 25 width 80
+      box 24,79 height 5 width 10 flags 0x48
+      text 1,78 "abcde"
+      text 25,78 "xyzuvw"
+      end)");
   ASSERT_EQ(show(m), "00");
   EXPECT_EQ(h.text(1, 78, 3), "abc");
   EXPECT_EQ(h.text(2, 1, 2), "de");
   EXPECT_EQ(h.text(24, 79, 2), "┌─");
   EXPECT_EQ(h.text(25, 78, 3), "xyz");
   // A corrupt mask with huge positions and lengths draws nothing outside the page.
-  auto huge = MaskBuilder(1, 1)
-                  .box(255, 255, 255, 255, mask::single_frame, shadow | filled | edges_3d)
-                  .entry(250, 250, "F", "", 255)
-                  .done();
+  auto huge = mask_of(R"(
+      header height 1 width 1
+      box 255,255 height 255 width 255 flags 0x49
+      entry 250,250 "F" 255
+      end)");
   EXPECT_EQ(show(huge, "0101"), "00");
 }
 
 TEST_F(Draw, HiddenDrawingShowsPageOneUntilFdshowscreen) {
   auto& v = h.machine().video();
-  auto first = MaskBuilder(1, 5).text(1, 1, "alt").done();
+  auto first = mask_of(R"(
+      header height 1 width 5
+      text 1,1 "alt"
+      end)");
   ASSERT_EQ(show(first), "00");
   e.fdhidescreen(*st);
   EXPECT_EQ(st.str(), "00");
   e.fdhidescreen(*st);
   EXPECT_EQ(st.str(), "14");
   EXPECT_EQ(v.active_page(), 1);
-  auto second = MaskBuilder(1, 5).text(1, 1, "neu").done();
+  auto second = mask_of(R"(
+      header height 1 width 5
+      text 1,1 "neu"
+      end)");
   ASSERT_EQ(show(second), "00");
   EXPECT_EQ(v.active_page(), 1);  // fdshowform leaves a hiding caller's page alone
   EXPECT_EQ(h.text(1, 1, 3), "alt");
@@ -309,7 +360,10 @@ TEST_F(Draw, HiddenDrawingShowsPageOneUntilFdshowscreen) {
 TEST_F(Draw, FdshowformHidesItsOwnDrawing) {
   auto& v = h.machine().video();
   v.set_cursor(0, {3, 4});
-  auto m = MaskBuilder(1, 5).text(1, 1, "neu").done();
+  auto m = mask_of(R"(
+      header height 1 width 5
+      text 1,1 "neu"
+      end)");
   ASSERT_EQ(show(m), "00");
   EXPECT_EQ(v.active_page(), 0);
   EXPECT_EQ(v.cursor(1), (platform::CursorPos{3, 4}));  // page 1 was shown with page 0's cursor
@@ -317,19 +371,20 @@ TEST_F(Draw, FdshowformHidesItsOwnDrawing) {
 }
 
 TEST_F(Draw, BiosAndDirectOutputDrawTheSameScreen) {
-  auto m = MaskBuilder(12, 40, filled | edges_3d | shadow, 0x1F, mask::double_frame)
-               .colour(0x1E)
-               .text(2, 3, "Kunde:")
-               .colour(0x30)
-               .entry(2, 10, "F010", "Müller", 20)
-               .numeric(3, 10, "F020", "  -1234", 0x40)
-               .decimal(4, 10, "F030", 6, 2, "  1234,50", 0x41)
-               .check_box(5, 10, "F040", 'J')
-               .radio(6, 10, "F050", 'J')
-               .colour(0x70)
-               .button(8, 3, "#ESC", "Abbruch", shadow)
-               .box(7, 20, 4, 15, mask::single_frame, edges_3d | sunken | shadow_alt)
-               .done();
+  auto m = mask_of(R"(
+      header height 12 width 40 flags 0x49 attribute 0x1f frame double
+      colour 0x1e
+      text 2,3 "Kunde:"
+      colour 0x30
+      entry 2,10 "F010" 20 "Müller"
+      numeric 3,10 "F020" 7 flags 0x40 "  -1234"
+      decimal 4,10 "F030" 6+2 flags 0x41 "  1234,50"
+      choice 5,10 "F040" check "J"
+      choice 6,10 "F050" radio "J"
+      colour 0x70
+      button 8,3 "#ESC" "Abbruch" state 0x08
+      box 7,20 height 4 width 15 flags 0x91
+      end)");
   std::vector<std::uint8_t> screens[2];
   for (int path = 0; path < 2; ++path) {
     platform::headless::Headless other;
@@ -349,10 +404,11 @@ TEST_F(Draw, BiosAndDirectOutputDrawTheSameScreen) {
 }
 
 TEST_F(Draw, FdshowrestDrawsFromTheSearchPositionWithoutTheWindow) {
-  auto m = MaskBuilder(3, 20, filled, 0x70, mask::double_frame)
-               .entry(2, 2, "F010", "eins", 4)
-               .entry(2, 8, "F020", "zwei", 4)
-               .done();
+  auto m = mask_of(R"(
+      header height 3 width 20 flags 0x40 attribute 0x70 frame double
+      entry 2,2 "F010" 4 "eins"
+      entry 2,8 "F020" 4 "zwei"
+      end)");
   ASSERT_EQ(show(m), "00");
   m[12 + 4 + 4 + 1] = 'E';  // change both contents
   m[12 + 13 + 9] = 'Z';

@@ -17,7 +17,11 @@ TEST_F(EntryTable, ModulesCallTheRunningEngineByName) {
   EXPECT_EQ(std::string(status, 2), "00");
   EXPECT_TRUE(e.initialised());
 
-  auto m = MaskBuilder(3, 20).colour(0x1E).entry(2, 3, "F010", "Hilfe", 8).done();
+  auto m = mask_of(R"(
+    header height 3 width 20
+    colour 0x1e
+    entry 2,3 "F010" 8 "Hilfe"
+    end)");
   char position[4] = {'0', '5', '1', '0'};
   const auto show = reinterpret_cast<OrdalisFdShowForm>(t->find(t, "fdshowform"));
   ASSERT_EQ(show, reinterpret_cast<OrdalisFdShowForm>(t->fdshowform));

@@ -129,18 +129,19 @@ TEST_F(Keys, FdclearkeyDiscardsWaitingKeys) {
 
 class Entry : public Keys {
  protected:
-  std::vector<std::uint8_t> m = MaskBuilder(10, 60)
-                                    .colour(0x30)
-                                    .entry(1, 1, "F010", "", 10)
-                                    .entry(2, 1, "F011", "ABCDE", 5)
-                                    .numeric(3, 1, "F020", " 0", 0x10)
-                                    .decimal(4, 1, "F030", 6, 2, "     0,00", 0x00)
-                                    .numeric(5, 1, "F040", "    0", 0x01)
-                                    .check_box(6, 1, "F050")
-                                    .radio(7, 1, "F060", 'J')
-                                    .radio(8, 1, "F061")
-                                    .button(1, 40, "#ESC", "Ende")
-                                    .done();
+  std::vector<std::uint8_t> m = mask_of(R"(
+      header height 10 width 60
+      colour 0x30
+      entry 1,1 "F010" 10
+      entry 2,1 "F011" 5 "ABCDE"
+      numeric 3,1 "F020" 2 flags 0x10
+      decimal 4,1 "F030" 6+2
+      numeric 5,1 "F040" 5 flags 0x01
+      choice 6,1 "F050" check "N"
+      choice 7,1 "F060" radio "J"
+      choice 8,1 "F061" radio "N"
+      button 1,40 "#ESC" "Ende"
+      end)");
   void SetUp() override {
     Keys::SetUp();
     ASSERT_EQ(show(m), "00");
@@ -274,7 +275,12 @@ TEST_F(Entry, UnknownObjectsAndButtonsAreNotFound) {
   EXPECT_EQ(entry(m, "#ESC"), "02");
   EXPECT_EQ(entry(m, "F01"), "02");
   EXPECT_EQ(m, before);
-  auto bad = MaskBuilder(3, 20).entry(1, 1, "F010", "", 4).raw({'Z'}).entry(2, 1, "F020", "", 4).done();
+  auto bad = mask_of(R"(
+      header height 3 width 20
+      entry 1,1 "F010" 4
+      raw "Z"
+      entry 2,1 "F020" 4
+      end)");
   EXPECT_EQ(entry(bad, "F020"), "02");
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Test fixture for the engine: a headless machine, one engine over it, fixed-width
-// parameter fields and a small builder for masks.
+// parameter fields and masks compiled from their source text.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "forms/engine/rarevoz.h"
 #include "platform/cp437.h"
 #include "platform/headless/headless.h"
+#include "tools/maskc/maskc.h"
 
 namespace forms::testing {
 
@@ -36,99 +38,18 @@ struct F {
   }
 };
 
-// Mask bytes built record by record. Texts are UTF-8 in the source and CP437 in the mask.
-class MaskBuilder {
- public:
-  MaskBuilder(int height, int width, std::uint8_t flags = 0, std::uint8_t attr = 0x07,
-              const mask::Frame& frame = mask::blank_frame) {
-    b_ = {static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width), flags, attr};
-    b_.insert(b_.end(), frame.begin(), frame.end());
-  }
-  MaskBuilder& colour(std::uint8_t a) { return raw({'F', a}); }
-  MaskBuilder& text(int row, int col, std::string_view utf8) {
-    const auto t = cp(utf8);
-    head('0', row, col, t.size());
-    return append(t);
-  }
-  MaskBuilder& entry(int row, int col, std::string_view name, std::string_view content, std::size_t length) {
-    auto c = cp(content);
-    c.resize(length, ' ');
-    head('1', row, col, name.size());
-    append(name);
-    b_.push_back(static_cast<std::uint8_t>(length));
-    return append(c);
-  }
-  MaskBuilder& numeric(int row, int col, std::string_view name, std::string_view content, std::uint8_t flags) {
-    head('2', row, col, name.size());
-    append(name);
-    b_.push_back(static_cast<std::uint8_t>(content.size()));
-    append(content);
-    b_.push_back(flags);
-    return *this;
-  }
-  // `content` holds I + 1 + D bytes ("     0,00" for I = 6, D = 2).
-  MaskBuilder& decimal(int row, int col, std::string_view name, int int_digits, int dec_digits,
-                       std::string_view content, std::uint8_t flags, char separator = ',') {
-    head('3', row, col, name.size());
-    append(name);
-    b_.push_back(static_cast<std::uint8_t>(separator));
-    b_.push_back(static_cast<std::uint8_t>(int_digits));
-    b_.push_back(static_cast<std::uint8_t>(dec_digits));
-    append(content);
-    b_.push_back(flags);
-    return *this;
-  }
-  MaskBuilder& check_box(int row, int col, std::string_view name, char state = 'N') { return choice(row, col, name, 0, state); }
-  MaskBuilder& radio(int row, int col, std::string_view name, char state = 'N') { return choice(row, col, name, 1, state); }
-  MaskBuilder& button(int row, int col, std::string_view key, std::string_view caption, std::uint8_t state = 0) {
-    const auto c = cp(caption);
-    head('T', row, col, key.size());
-    append(key);
-    b_.push_back(static_cast<std::uint8_t>(c.size()));
-    append(c);
-    b_.push_back(state);
-    return *this;
-  }
-  MaskBuilder& box(int row, int col, int height, int width, const mask::Frame& frame, std::uint8_t flags) {
-    b_.insert(b_.end(), {'B', static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col),
-                         static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width)});
-    b_.insert(b_.end(), frame.begin(), frame.end());
-    b_.push_back(flags);
-    return *this;
-  }
-  MaskBuilder& raw(std::initializer_list<std::uint8_t> bytes) {
-    b_.insert(b_.end(), bytes);
-    return *this;
-  }
-  // The mask with its end byte, blank-padded to `size` (like the mask buffer) when given.
-  [[nodiscard]] std::vector<std::uint8_t> done(std::size_t size = 0) const {
-    auto m = b_;
-    m.push_back(' ');
-    if (m.size() < size) m.resize(size, ' ');
-    return m;
-  }
-  // Without the end byte: the mask runs to the end of its span.
-  [[nodiscard]] std::vector<std::uint8_t> unterminated() const { return b_; }
+// A fixture mask from its source text (tools/README.md).
+[[nodiscard]] inline std::vector<std::uint8_t> mask_of(std::string_view source, std::size_t max_text = 80) {
+  return maskc::compile_or_die(source, {.max_text = max_text});
+}
 
- private:
-  static std::string cp(std::string_view utf8) { return platform::cp437::from_utf8(utf8); }
-  MaskBuilder& choice(int row, int col, std::string_view name, std::uint8_t kind, char state) {
-    head('9', row, col, name.size());
-    append(name);
-    b_.push_back(kind);
-    b_.push_back(static_cast<std::uint8_t>(state));
-    return *this;
-  }
-  void head(char type, int row, int col, std::size_t n) {
-    b_.insert(b_.end(), {static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(row),
-                         static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(n - 1)});
-  }
-  MaskBuilder& append(std::string_view s) {
-    b_.insert(b_.end(), s.begin(), s.end());
-    return *this;
-  }
-  std::vector<std::uint8_t> b_;
-};
+// printf-style text, for sources with values from case tables.
+template <class... A>
+[[nodiscard]] std::string format(const char* f, A... a) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, f, a...);
+  return buf;
+}
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -10,19 +10,20 @@ class Search : public EngineTest {
 };
 
 std::vector<std::uint8_t> form() {
-  return MaskBuilder(8, 40)
-      .colour(0x1E)
-      .text(1, 2, "Name")
-      .entry(1, 10, "F010", "Meier", 20)
-      .colour(0x30)
-      .numeric(2, 10, "F020", "  -12", 0x00)
-      .decimal(3, 10, "F030", 5, 2, " 1234,56", 0x40)
-      .box(4, 1, 2, 10, mask::single_frame, 0)
-      .check_box(4, 20, "F040", 'N')
-      .radio(5, 20, "F050", 'J')
-      .button(6, 2, "#ESC", "Ende")
-      .radio(7, 30, "F060", 'N')
-      .done();
+  return mask_of(R"(
+      header height 8 width 40
+      colour 0x1e
+      text 1,2 "Name"
+      entry 1,10 "F010" 20 "Meier"
+      colour 0x30
+      numeric 2,10 "F020" 5 "  -12"
+      decimal 3,10 "F030" 5+2 flags 0x40 " 1234,56"
+      box 4,1 height 2 width 10
+      choice 4,20 "F040" check "N"
+      choice 5,20 "F050" radio "J"
+      button 6,2 "#ESC" "Ende"
+      choice 7,30 "F060" radio "N"
+      end)");
 }
 
 TEST_F(Search, FdfindnextWalksTheObjectsInMaskOrder) {
@@ -45,7 +46,11 @@ TEST_F(Search, FdfindnextWalksTheObjectsInMaskOrder) {
   next(m);
   EXPECT_EQ(st.str(), "06");
   // A mask without objects ends at once.
-  auto plain = MaskBuilder(2, 10).text(1, 1, "nur Text").box(1, 1, 2, 10, mask::single_frame, 0).done();
+  auto plain = mask_of(R"(
+      header height 2 width 10
+      text 1,1 "nur Text"
+      box 1,1 height 2 width 10
+      end)");
   e.fdfindstart(*st);
   next(plain);
   EXPECT_EQ(st.str(), "05");
@@ -54,11 +59,20 @@ TEST_F(Search, FdfindnextWalksTheObjectsInMaskOrder) {
 }
 
 TEST_F(Search, TheWalkSkipsLongTextsByTheirStoredLength) {
-  auto m = MaskBuilder(2, 80).text(1, 1, std::string(120, 'x')).entry(2, 1, "F010", "dahinter", 8).done();
+  auto m = mask_of(R"(
+      header height 2 width 80
+      text 1,1 "x"*120
+      entry 2,1 "F010" 8 "dahinter"
+      end)",
+                   256);
   ASSERT_EQ(show(m), "00");
   EXPECT_EQ(h.text(2, 1, 8), "dahinter");
   EXPECT_EQ(next(m), "F010");
-  auto bad = MaskBuilder(2, 80).entry(1, 1, "F010", "", 4).raw({'X'}).done();
+  auto bad = mask_of(R"(
+      header height 2 width 80
+      entry 1,1 "F010" 4
+      raw "X"
+      end)");
   e.fdfindstart(*st);
   EXPECT_EQ(next(bad), "F010");
   next(bad);
@@ -66,12 +80,13 @@ TEST_F(Search, TheWalkSkipsLongTextsByTheirStoredLength) {
 }
 
 TEST_F(Search, FdtestpositionFindsTheObjectUnderACell) {
-  auto m = MaskBuilder(10, 40)
-               .entry(1, 10, "F010", "", 5)
-               .decimal(2, 10, "F030", 6, 2, "     0,00", 0x40)
-               .check_box(3, 10, "F040")
-               .button(5, 10, "#ESC", "Ende")
-               .done();
+  auto m = mask_of(R"(
+      header height 10 width 40
+      entry 1,10 "F010" 5
+      decimal 2,10 "F030" 6+2 flags 0x40
+      choice 3,10 "F040" check "N"
+      button 5,10 "#ESC" "Ende"
+      end)");
   ASSERT_EQ(show(m, "0305"), "00");
   struct Case {
     std::string_view at;
@@ -207,14 +222,15 @@ TEST_F(Search, FdshowfieldDrawsTheCurrentObjectInTheCurrentAttribute) {
 }
 
 TEST_F(Search, FdfindobjectReturnsEveryRecord) {
-  auto m = MaskBuilder(5, 40)
-               .colour(0x1E)
-               .text(1, 2, "Name")
-               .entry(2, 3, "F010", "abc", 6)
-               .box(3, 4, 2, 12, mask::single_frame, 0)
-               .decimal(4, 5, "F030", 5, 2, "    0,00", 0)
-               .check_box(5, 6, "F040")
-               .done();
+  auto m = mask_of(R"(
+      header height 5 width 40
+      colour 0x1e
+      text 1,2 "Name"
+      entry 2,3 "F010" 6 "abc"
+      box 3,4 height 2 width 12
+      decimal 4,5 "F030" 5+2
+      choice 5,6 "F040" check "N"
+      end)");
   F<4> where("0000"), first("0000"), last("0000"), length("0000");
   F<1> a("-");
   e.fdfindobject(*st, *pos, m, *where, *name, *kind, *first, *last, *length, *a);
@@ -237,7 +253,10 @@ TEST_F(Search, FdfindobjectReturnsEveryRecord) {
   EXPECT_EQ(got, want);
   e.fdfindobject(*st, *pos, m, *where, *name, *kind, *first, *last, *length, *a);
   EXPECT_EQ(st.str(), "06");
-  auto bad = MaskBuilder(5, 40).raw({'Q'}).done();
+  auto bad = mask_of(R"(
+      header height 5 width 40
+      raw "Q"
+      end)");
   e.fdfindsobj(*st);
   e.fdfindobject(*st, *pos, bad, *where, *name, *kind, *first, *last, *length, *a);
   EXPECT_EQ(st.str(), "02");

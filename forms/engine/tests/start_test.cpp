@@ -9,7 +9,10 @@ namespace video = platform::video;
 class Start : public EngineTest {};
 
 TEST_F(Start, EveryEntryPointAnswers01BeforeRarevozAndAfterFdend) {
-  auto m = MaskBuilder(1, 10).entry(1, 1, "F010", "abc", 5).done();
+  auto m = mask_of(R"(
+    header height 1 width 10
+    entry 1,1 "F010" 5 "abc"
+    end)");
   for (int round = 0; round < 2; ++round) {
     if (round == 1) {
       ASSERT_EQ(start(), "00");
@@ -56,7 +59,9 @@ TEST_F(Start, RarevozSavesTheScreenAndFdendRestoresIt) {
   EXPECT_EQ(v.mode(), video::mode_colour_text);
   EXPECT_EQ(h.machine().mouse().sensitivity().v, 50);
 
-  auto m = MaskBuilder(3, 10, mask::box_flags::filled, 0x1F, mask::double_frame).done();
+  auto m = mask_of(R"(
+      header height 3 width 10 flags 0x40 attribute 0x1f frame double
+      end)");
   ASSERT_EQ(show(m), "00");
   v.set_cursor(0, {20, 1});
   e.fdend(*st);
@@ -73,7 +78,9 @@ TEST_F(Start, RarevozSavesTheScreenAndFdendRestoresIt) {
 TEST_F(Start, Fd2ndendKeepsTheScreenAndTheCursorPosition) {
   auto& v = h.machine().video();
   ASSERT_EQ(start("1010"), "00");
-  auto m = MaskBuilder(3, 10, mask::box_flags::filled, 0x1F, mask::double_frame).done();
+  auto m = mask_of(R"(
+      header height 3 width 10 flags 0x40 attribute 0x1f frame double
+      end)");
   ASSERT_EQ(show(m), "00");
   v.set_cursor(0, {7, 7});
   e.fd2ndend(*st);
@@ -86,7 +93,9 @@ TEST_F(Start, Fd2ndendKeepsTheScreenAndTheCursorPosition) {
 
 TEST_F(Start, FdexpWaitsTwoSecondsThenEnds) {
   ASSERT_EQ(start("1010"), "00");
-  auto m = MaskBuilder(3, 10, mask::box_flags::filled, 0x1F, mask::double_frame).done();
+  auto m = mask_of(R"(
+      header height 3 width 10 flags 0x40 attribute 0x1f frame double
+      end)");
   ASSERT_EQ(show(m), "00");
   const auto t0 = h.machine().time_of_day_cs();
   e.fdexp();
@@ -140,7 +149,10 @@ TEST_F(Start, AMonochromeAdapterDrawsThroughTheBios) {
   v.set_mode(video::mode_mono_text);
   ASSERT_EQ(start("1011"), "00");
   EXPECT_FALSE(v.cursor_shape().hidden());  // BIOS output keeps the hardware cursor
-  auto m = MaskBuilder(1, 5).text(1, 1, "Hallo").done();
+  auto m = mask_of(R"(
+      header height 1 width 5
+      text 1,1 "Hallo"
+      end)");
   ASSERT_EQ(show(m, "0301"), "00");
   EXPECT_EQ(h.text(3, 1, 5), "Hallo");
   EXPECT_EQ(v.cursor(0), (platform::CursorPos{2, 4}));  // the BIOS cursor went along
@@ -151,11 +163,17 @@ TEST_F(Start, FdsetbouStoresBoundsEvenWhenItRefusesThem) {
   e.fdsetbou(*st, *F<4>("2599"));
   EXPECT_EQ(st.str(), "03");
   // 99 columns: a mask of width 90 at column 5 now fits.
-  auto m = MaskBuilder(1, 90).text(1, 1, "x").done();
+  auto m = mask_of(R"(
+      header height 1 width 80
+      text 1,1 "x"
+      end)");
+  m[mask::header::width] = 90;
   EXPECT_EQ(show(m, "0105"), "00");
   e.fdsetbou(*st, *F<4>("2080"));
   EXPECT_EQ(st.str(), "00");
-  auto tall = MaskBuilder(21, 10).done();
+  auto tall = mask_of(R"(
+      header height 21 width 10
+      end)");
   EXPECT_EQ(show(tall, "0101"), "04");
 }
 
@@ -189,7 +207,11 @@ TEST_F(Start, TheEnvironmentIsReadStringByString) {
 
 TEST_F(Start, ScreenImagesCopyPageZero) {
   ASSERT_EQ(start(), "00");
-  auto m = MaskBuilder(1, 5).colour(0x4E).text(1, 1, "Hallo").done();
+  auto m = mask_of(R"(
+      header height 1 width 5
+      colour 0x4e
+      text 1,1 "Hallo"
+      end)");
   ASSERT_EQ(show(m, "1001"), "00");
   std::array<std::uint8_t, 4000> image{};
   e.fdgetscreen(*st, image);
