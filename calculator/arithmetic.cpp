@@ -214,7 +214,6 @@ Output Arithmetic::memory_recall() {
   Output out;
   indicator_ = {'M', 'R'};
   out.add(Field::operation, operation_indicator());
-  operand_ = memory_;
   display_ = format_result(memory_);
   out.add(Field::display, {display_.data(), display_.size()});
   return out;
@@ -249,7 +248,6 @@ std::optional<Decimal> Arithmetic::take_operand() {
     failure_ = Failure::overflow;  // more integer digits than a register holds
     return std::nullopt;
   }
-  operand_.assign(*v, Rounding::truncate);
   return v;
 }
 
@@ -309,7 +307,6 @@ void Arithmetic::show_result(Output& out) {
 
 void Arithmetic::clear_state() {
   accumulator_ = Register{};
-  operand_ = Register{};
   pending_ = Operator::add;
   failure_ = Failure::none;
   prepare_entry();
@@ -321,7 +318,6 @@ void Arithmetic::prepare_entry() {
   comma_ = false;
   new_entry_ = false;
   accept_ = false;
-  operand_ = Register{};
   display_ = zero_display();
 }
 

@@ -138,7 +138,6 @@ class Arithmetic {
   void carry_result();  // the formatted result becomes the next operand; accumulator 0
 
   Register accumulator_{};
-  Register operand_{};
   Register memory_{};
   Operator pending_ = Operator::add;
   DisplayText display_{};

@@ -1,0 +1,336 @@
+// The calculator window: start, the key loop with pressed buttons, clicks, dragging,
+// moving by keys, the help window and the end.
+#include "calculator/radedu.h"
+
+#include <optional>
+#include <string>
+
+#include "calculator/arithmetic.h"
+#include "forms/access/keys.h"
+#include "forms/access/termpr.h"
+#include "forms/engine/rarevoz.h"
+#include "masks/calculator.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+
+namespace calculator {
+
+namespace {
+using forms::access::Text;
+namespace number = forms::access::keys::number;
+namespace event = forms::access::keys::event;
+
+constexpr unsigned window_zone = 2;
+constexpr unsigned help_zone = 3;
+constexpr std::string_view window_mask = "radedu";
+constexpr std::string_view help_mask = "fdchelp";
+constexpr std::string_view start_position = "0522";
+constexpr std::uint8_t result_attribute = 0x70;  // black on light grey: a result just worked out
+
+// Key numbers of the layer that the calculator acts on.
+constexpr unsigned key_f3 = 10, key_f4 = 11, key_f5 = 12, key_f6 = 13, key_f7 = 14, key_f8 = 15, key_f9 = 16,
+                   key_f10 = 17;
+
+// Time-out field values and waits, in hundredths of a second.
+constexpr std::string_view no_time_out = "0000";
+constexpr std::string_view button_time_out = "0030";
+constexpr std::string_view drag_time_out = "0005";
+constexpr std::int32_t button_wait_cs = 30;
+constexpr std::int32_t redraw_wait_cs = 5;
+
+// Window limits for moving by keys.
+constexpr unsigned top_row = 1, bottom_row = 10, left_col = 1, right_col = 35;
+
+constexpr std::size_t button_name_length = 10;  // of the button drawn pressed
+constexpr std::size_t max_scan_steps = forms::mask::buffer_size;
+
+constexpr std::string_view field_name(Field f) {
+  switch (f) {
+    case Field::display: return "ausgabe";
+    case Field::operation: return "rechenkennzeichen";
+    case Field::memory: return "memorykennzeichen";
+  }
+  return "";
+}
+
+// Buttons that keys without a character of their own stand for.
+constexpr std::string_view button_of_key(unsigned key) {
+  switch (key) {
+    case number::f1: return "hilfe";
+    case number::esc: return "ende";
+    case key_f5: return "MC";
+    case key_f6: return "MR";
+    case key_f7: return "M-";
+    case key_f8: return "M+";
+    default: return "";
+  }
+}
+
+// Buttons whose click stands for a key number.
+constexpr unsigned key_of_button(std::string_view name) {
+  if (name == "MC") return key_f5;
+  if (name == "MR") return key_f6;
+  if (name == "M-") return key_f7;
+  if (name == "M+") return key_f8;
+  if (name == "hilfe") return number::f1;
+  return number::none;
+}
+
+class Radedu final : public platform::Program {
+ public:
+  Radedu(platform::Machine& machine, forms::Rarevoz& engine)
+      : engine_(engine), tm_(machine, &engine, masks::calculator::all()) {}
+
+  int call(std::span<char> parameter) override;
+
+ private:
+  enum class Next : std::uint8_t { go_on, end };
+
+  void start();
+  void run();
+  void end();
+  // The single character the value stands for, upper-cased ("7", "+", the root sign).
+  [[nodiscard]] std::optional<Key> value_key() const;
+  void press_button(std::string_view name);
+  void release_button();
+  Next click();
+  void drag();
+  void move(unsigned key);
+  void help();
+  void open(unsigned zone, std::string_view name);
+  void restore_caller_screen();
+  void show(const Output& out);
+
+  [[nodiscard]] forms::Status status() { return tm_.status.span(); }
+  [[nodiscard]] forms::MaskBytes mask() { return tm_.mask; }
+
+  forms::Rarevoz& engine_;
+  forms::access::Termpr tm_;
+  Arithmetic calc_;
+  std::array<std::uint8_t, platform::video::screen_bytes> saved_screen_{};
+  Text<4> position_{start_position};   // where the window stands
+  Text<button_name_length> pressed_name_{};
+  bool pressed_ = false;  // a button is drawn pressed
+};
+
+int Radedu::call(std::span<char>) {
+  start();
+  run();
+  end();
+  return tm_.return_code;
+}
+
+void Radedu::start() {
+  tm_.start_flag = ' ';  // set again by tmstart when this call starts the engine
+  tm_.tmstart();
+  calc_ = Arithmetic{};
+  tm_.help.library.blank();  // F1 comes to the calculator, not to the help module
+  pressed_ = false;
+  pressed_name_.blank();
+  tm_.timeout = no_time_out;
+  engine_.fdgetscreen(status(), saved_screen_);
+  position_ = start_position;
+  open(window_zone, window_mask);
+  Output out;
+  out.add(Field::display, {calc_.display().data(), calc_.display().size()});
+  show(out);
+}
+
+void Radedu::run() {
+  for (;;) {
+    tm_.value.blank();
+    tm_.set_zone(window_zone);
+    tm_.tmwaitkey();
+    tm_.timeout = no_time_out;
+    if (pressed_) release_button();
+    for (char& c : tm_.value.bytes) c = platform::cp437::to_upper(c);
+    if (tm_.value == "W") tm_.value = std::string_view(&root_sign, 1);
+    if (tm_.value == "P") tm_.value = "%";
+    if (tm_.end() == forms::access::keys::end_code::enter) tm_.value = "=";
+    if (tm_.event() == event::time_out) continue;
+
+    const std::optional<Key> typed = value_key();
+    if (const std::string_view b = button_of_key(tm_.key()); !b.empty()) {
+      press_button(b);
+    } else if (typed) {
+      press_button(tm_.value.trimmed());
+    } else if (tm_.key() == number::object_click) {
+      if (click() == Next::end) return;
+    }
+    position_ = tm_.zone(window_zone).position;
+
+    const std::optional<Key> k = value_key();  // a click may have set the value
+    if (k && (*k <= Key::digit_9 || *k == Key::comma)) show(calc_.press(*k));
+    switch (const unsigned key = tm_.key(); key) {
+      case number::object_click: continue;
+      case number::esc: tm_.tmdelaywait(); return;
+      case number::f1:
+        tm_.tmdelaywait();
+        help();
+        continue;
+      case key_f3:
+      case key_f4:
+      case key_f9:
+      case key_f10: move(key); continue;
+      case key_f5: show(calc_.press(Key::memory_clear)); continue;
+      case key_f6: show(calc_.press(Key::memory_recall)); continue;
+      case key_f7: show(calc_.press(Key::memory_minus)); continue;
+      case key_f8: show(calc_.press(Key::memory_plus)); continue;
+      default: break;
+    }
+    if (k && *k > Key::digit_9 && *k != Key::comma) show(calc_.press(*k));
+  }
+}
+
+void Radedu::end() {
+  engine_.fdputscreen(status(), saved_screen_);
+  engine_.fdshowscreen(status());  // the caller's screen is seen at once, not only at its next wait
+  if (tm_.start_flag == 'J') engine_.fdend(status());
+}
+
+std::optional<Key> Radedu::value_key() const {
+  const std::string_view v = tm_.value.trimmed();
+  if (v.size() != 1) return std::nullopt;
+  return key_for(v[0]);
+}
+
+// The button is drawn pressed until the next key, or for 30 hundredths when none comes.
+void Radedu::press_button(std::string_view name) {
+  tm_.object_name = name;
+  engine_.fdbutdown(status(), tm_.position.span(), mask(), tm_.object_name.span());
+  pressed_name_ = name;
+  engine_.fdhidescreen(status());
+  tm_.timeout = button_time_out;
+  tm_.delay_cs = button_wait_cs;
+  tm_.tmdelaystart();
+  pressed_ = true;
+}
+
+// Draws the pressed button raised again: the engine's scan finds it, from where the scan
+// stands and once more from the start.
+void Radedu::release_button() {
+  engine_.fdhidescreen(status());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < max_scan_steps; ++i) {
+      engine_.fdfindnext(status(), tm_.position.span(), mask(), tm_.object_name.span(), tm_.kind.first<1>());
+      if (!tm_.ok()) break;
+      if (tm_.object_name.view().substr(button_name_length).find_first_not_of(' ') == std::string_view::npos &&
+          tm_.object_name.view().substr(0, button_name_length) == pressed_name_.view()) {
+        engine_.fdshowfield(status(), mask());
+        pressed_ = false;
+        return;
+      }
+    }
+    engine_.fdfindstart(status());
+  }
+  pressed_ = false;
+}
+
+Radedu::Next Radedu::click() {
+  const auto& hit = tm_.hit_object_name;
+  const std::string_view name = hit.trimmed();
+  if (name.empty()) return Next::go_on;
+  if (hit == "ende") return Next::end;
+  if (hit == "move") {
+    drag();
+    return Next::go_on;
+  }
+  if (name.size() == 1 && key_for(name[0])) {
+    tm_.value = name;  // acts like the typed key
+    tm_.key_number = "00";
+  } else if (const unsigned k = key_of_button(name); k != number::none) {
+    tm_.key_number.set_number(k);
+  }
+  return Next::go_on;
+}
+
+// The window follows the pointer while the button is held and the pointer moves; letting
+// go, or holding still for more than 5 hundredths, ends the drag.
+void Radedu::drag() {
+  for (;;) {
+    tm_.timeout = drag_time_out;
+    tm_.tmwaitkey();
+    tm_.timeout = no_time_out;
+    if (tm_.event() != event::drag) break;
+    restore_caller_screen();
+    tm_.set_zone_position(window_zone, Text<4>(tm_.pointer.view().substr(0, 4)));
+    tm_.set_zone(window_zone);
+    tm_.tmshowmask();
+  }
+  tm_.value.blank();
+  tm_.key_number = "00";
+  tm_.event_code = "00";
+}
+
+void Radedu::move(unsigned key) {
+  restore_caller_screen();
+  unsigned row = Text<2>(position_.view().substr(0, 2)).number();
+  unsigned col = Text<2>(position_.view().substr(2, 2)).number();
+  if (key == key_f3 && row > top_row) --row;
+  if (key == key_f4 && row < bottom_row) ++row;
+  if (key == key_f9 && col > left_col) --col;
+  if (key == key_f10 && col < right_col) ++col;
+  Text<4> pos;
+  pos.set_number(row * 100 + col);
+  tm_.set_zone_position(window_zone, pos);
+  tm_.set_zone(window_zone);
+  tm_.tmshowmask();
+  engine_.fdclearkey(status());  // keys typed while the window moved are dropped
+}
+
+// The help window over the calculator, until any key or click.
+void Radedu::help() {
+  tm_.timeout = no_time_out;
+  pressed_ = false;
+  open(help_zone, help_mask);
+  tm_.tmwaitkey();
+  restore_caller_screen();
+  tm_.set_zone(window_zone);
+  tm_.tmshowmask();
+}
+
+// The mask loaded into the zone at the window's position and shown.
+void Radedu::open(unsigned zone, std::string_view name) {
+  tm_.set_zone(zone);
+  tm_.mask_position = position_;
+  tm_.mask_name = name;
+  tm_.tmloadmask();
+  tm_.tmshowmask();
+}
+
+void Radedu::restore_caller_screen() {
+  engine_.fdhidescreen(status());
+  if (tm_.ok()) {
+    tm_.delay_cs = redraw_wait_cs;
+    tm_.tmdelaystart();
+    tm_.tmdelaywait();
+  }
+  engine_.fdputscreen(status(), saved_screen_);
+}
+
+void Radedu::show(const Output& out) {
+  for (const Shown& s : out.items()) {
+    tm_.set_zone(window_zone);
+    tm_.field_name = field_name(s.field);
+    tm_.value = s.text();
+    if (s.highlighted) {
+      tm_.set_colour(result_attribute);
+      tm_.tmcoloron();
+    }
+    tm_.tmshowvalue();
+    tm_.tmcoloroff();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Program> make_radedu(platform::Machine& machine, forms::Rarevoz& engine) {
+  return std::make_unique<Radedu>(machine, engine);
+}
+
+void register_radedu(platform::ProgramRegistry& programs, platform::Machine& machine, forms::Rarevoz& engine) {
+  for (const std::string_view name : program_names)
+    programs.add(std::string(name), [&machine, &engine] { return make_radedu(machine, engine); });
+}
+
+}  // namespace calculator
