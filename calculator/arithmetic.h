@@ -47,6 +47,8 @@ static_assert(static_cast<std::size_t>(Key::memory_plus) + 1 == key_count);
 
 // The digit key for 0..9.
 [[nodiscard]] constexpr Key digit_key(int digit) { return static_cast<Key>(static_cast<std::uint8_t>(digit)); }
+// A digit or the comma: typed into the display rather than an operation.
+[[nodiscard]] constexpr bool is_entry_key(Key k) { return k <= Key::digit_9 || k == Key::comma; }
 
 // The key that a button name or a typed character (already upper-cased) stands for:
 // '0'..'9', ',', '+', '-', '*', '/', '=', '%', the root sign and 'C'. The memory keys have

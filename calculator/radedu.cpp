@@ -160,7 +160,7 @@ void Radedu::run() {
     position_ = tm_.zone(window_zone).position;
 
     const std::optional<Key> k = value_key();  // a click may have set the value
-    if (k && (*k <= Key::digit_9 || *k == Key::comma)) show(calc_.press(*k));
+    if (k && is_entry_key(*k)) show(calc_.press(*k));
     switch (const unsigned key = tm_.key(); key) {
       case number::object_click: continue;
       case number::esc: tm_.tmdelaywait(); return;
@@ -178,7 +178,7 @@ void Radedu::run() {
       case key_f8: show(calc_.press(Key::memory_plus)); continue;
       default: break;
     }
-    if (k && *k > Key::digit_9 && *k != Key::comma) show(calc_.press(*k));
+    if (k && !is_entry_key(*k)) show(calc_.press(*k));
   }
 }
 
