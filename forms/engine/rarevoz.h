@@ -10,9 +10,13 @@
 // pass the leading part (std::span(field).first<4>()). No entry point throws, except
 // that a wait can end the whole run (platform::RunEnded) when the front end says so.
 //
+// A digit field that holds anything but digits reads as its largest value: a blank
+// position lies beyond the screen, so the fit check moves the mask to the bottom-right
+// corner and writes that origin back.
+//
 // The entry points are plain member functions with span parameters so that a C table of
-// thunks (for the help module, which calls the engine of the running program) maps onto
-// them one to one.
+// thunks (entry_table.h, for the help module, which calls the engine of the running
+// program) maps onto them one to one.
 #include <array>
 #include <cstddef>
 #include <cstdint>
