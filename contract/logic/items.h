@@ -1,0 +1,57 @@
+#pragma once
+// The items the contract keeps: fixed-width, blank-padded texts and unsigned decimal
+// digit items (I+D: I integer digits, D decimals), and the refusal a screen shows when a
+// value would not fit its item.
+#include <optional>
+#include <string_view>
+
+#include "forms/access/fields.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/item.h"
+#include "platform/runtime/number_form.h"
+
+namespace contract {
+
+template <std::size_t N>
+using Text = forms::access::Text<N>;
+
+using Amount = runtime::Item<5, 2>;    // prices, line amounts, down payments: up to 99.999,99
+using Quantity = runtime::Item<3, 2>;  // up to 999,99
+using Total = runtime::Item<6, 2>;     // contract totals: up to 999.999,99
+using Percent = runtime::Item<2, 0>;   // whole percent 00..99
+using TwoDigits = runtime::Item<2, 0>; // day, month, two-digit year, weeks
+
+using runtime::Decimal;
+using runtime::Rounding;
+
+// Writes `s` into the text from character `at` (0-based) on; what would run past the end
+// is cut off.
+template <std::size_t N>
+constexpr void put_at(Text<N>& text, std::size_t at, std::string_view s) {
+  for (std::size_t i = 0; i < s.size() && at + i < N; ++i) text[at + i] = s[i];
+}
+
+// Why a value was not taken: a short German text for the status line (code page 437).
+struct Refusal {
+  std::string_view message;
+  friend bool operator==(const Refusal&, const Refusal&) = default;
+};
+
+namespace refusals {
+inline constexpr Refusal line_total_too_large{"Betrag zu gro\xE1: Gesamtpreis h\x94"
+                                              "chstens 99.999,99 DM"};
+inline constexpr Refusal total_too_large{"Betrag zu gro\xE1: Bruttosumme h\x94"
+                                         "chstens 999.999,99 DM"};
+inline constexpr Refusal down_payment_too_large{"Betrag zu gro\xE1: Anzahlung h\x94"
+                                                "chstens 99.999,99 DM"};
+}  // namespace refusals
+
+// A value in the layer's number form stored into an item: the sign is dropped, excess
+// high-order digits and further decimals are cut off. A value that is not a number
+// counts as 0.
+template <class ItemT>
+[[nodiscard]] ItemT item_from_value(std::string_view value) {
+  return ItemT(runtime::read_number_form(value).value_or(Decimal{}), Rounding::truncate);
+}
+
+}  // namespace contract
