@@ -5,16 +5,15 @@
 #include <span>
 
 #include "contract/logic/edit_patterns.h"
+#include "platform/runtime/line_file.h"
 
 namespace contract {
 
 namespace {
 
+using runtime::append_line;
+using runtime::LineEnd;
 using LineImage = Text<page_width>;
-
-constexpr char carriage_return = '\r';
-constexpr char line_feed = '\n';
-constexpr char form_feed = '\f';
 
 constexpr int top_blank_rows = 10;
 constexpr int delivery_block_rows = 8;
@@ -38,11 +37,7 @@ LineImage image(std::initializer_list<At> parts) {
 
 class PageWriter {
  public:
-  void row(const LineImage& line) {
-    append(line);
-    bytes_ += carriage_return;
-    bytes_ += line_feed;
-  }
+  void row(const LineImage& line) { append_line(bytes_, line.view(), LineEnd::crlf); }
   void row(std::initializer_list<At> parts) { row(image(parts)); }
   void blank_rows(int n) {
     for (int i = 0; i < n; ++i) row(LineImage{});
@@ -50,19 +45,14 @@ class PageWriter {
   // Printed twice over itself.
   void bold_row(std::initializer_list<At> parts) {
     const LineImage line = image(parts);
-    append(line);
-    bytes_ += carriage_return;
+    append_line(bytes_, line.view(), LineEnd::cr);
     row(line);
   }
   // Ends the page.
-  void last_row(const LineImage& line) {
-    append(line);
-    bytes_ += form_feed;
-  }
+  void last_row(const LineImage& line) { append_line(bytes_, line.view(), LineEnd::form_feed); }
   [[nodiscard]] std::string take() { return std::move(bytes_); }
 
  private:
-  void append(const LineImage& line) { bytes_ += line.trimmed(); }
   std::string bytes_;
 };
 

@@ -3,6 +3,7 @@
 // digit items (I+D: I integer digits, D decimals), and the refusal a screen shows when a
 // value would not fit its item.
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "forms/access/fields.h"
@@ -35,6 +36,7 @@ constexpr void put_at(Text<N>& text, std::size_t at, std::string_view s) {
 struct Refusal {
   std::string_view message;
   friend bool operator==(const Refusal&, const Refusal&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Refusal& r) { return os << '"' << r.message << '"'; }
 };
 
 namespace refusals {

@@ -70,4 +70,9 @@ ListLine list_line(const Position& p) {
   return line;
 }
 
+std::ostream& operator<<(std::ostream& os, const Position& p) {
+  return os << '"' << p.text.trimmed() << "\" " << p.gross_unit_price << " x " << p.quantity << " = " << p.line_total
+            << " (" << p.line_net << " + " << p.line_vat << "), " << p.net_unit_price;
+}
+
 }  // namespace contract

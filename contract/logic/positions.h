@@ -11,6 +11,7 @@
 // A line total above 99.999,99 does not fit its item: the take-over functions refuse such
 // a value and leave the position as it was, so that no amount ever loses digits.
 #include <optional>
+#include <ostream>
 
 #include "contract/logic/items.h"
 
@@ -34,6 +35,9 @@ struct Position {
 
   friend bool operator==(const Position&, const Position&) = default;
 };
+
+// "text" gross x quantity = total (net + VAT), net unit price: for test reports.
+std::ostream& operator<<(std::ostream& os, const Position& p);
 
 // Line total, line net and line VAT from the gross unit price and the quantity. The line
 // total must fit (line_total_refusal); otherwise its high-order digits are lost.

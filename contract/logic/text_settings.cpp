@@ -120,4 +120,8 @@ std::string record_line(const TextSettings& settings) {
   return std::string(v);
 }
 
+std::ostream& operator<<(std::ostream& os, const TextSettings& settings) {
+  return os << '"' << record_line(settings) << '"';
+}
+
 }  // namespace contract

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,9 @@ struct TextSettings {
 
   friend bool operator==(const TextSettings&, const TextSettings&) = default;
 };
+
+// The record line, for test reports.
+std::ostream& operator<<(std::ostream& os, const TextSettings& settings);
 
 // The current (or edited) settings with the down payment due derived from them.
 struct TextBlock {

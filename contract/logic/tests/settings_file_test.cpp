@@ -1,0 +1,194 @@
+#include "contract/logic/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "contract/logic/tests/test_values.h"
+#include "platform/headless/headless.h"
+
+namespace contract {
+namespace {
+
+namespace fs = platform::file_status;
+using namespace testing_values;
+
+class SettingsFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "vertrag-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    file_ = dir_ / "VERTRAG.DAT";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  [[nodiscard]] std::string content() const {
+    std::ifstream in(file_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void put(std::string_view bytes) const {
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  [[nodiscard]] std::size_t files_in_dir() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+};
+
+const std::string default_file = record_line(TextSettings::defaults()) + "\r\n";
+
+TEST_F(SettingsFile, MissingOrEmptyFileIsCreatedWithTheDefaults) {
+  for (const bool zero_bytes : {false, true}) {
+    if (zero_bytes) put("");
+    const SettingsRead r = read_settings_file(file_);
+    EXPECT_EQ(r.status, fs::success);
+    EXPECT_EQ(r.settings, TextSettings::defaults());
+    EXPECT_EQ(content(), default_file);
+    EXPECT_EQ(content().size(), 654u + 2);
+    EXPECT_EQ(files_in_dir(), 1u);
+    std::filesystem::remove(file_);
+  }
+}
+
+TEST_F(SettingsFile, ExistingFileIsReadAndLeftAlone) {
+  struct Case {
+    std::string bytes;
+    TextSettings settings;
+  };
+  const std::string long_record = record_line(TextSettings::defaults()) + std::string(76, ' ') + "Rest der Zeile";
+  std::string binary;
+  for (int i = 0; i < 900; ++i) binary += static_cast<char>(i * 7 % 256 == '\n' ? 0 : i * 7 % 256);
+  const Case cases[] = {
+      {"NJ\r\n", from_record("NJ")},                                   // short line
+      {"NJ", from_record("NJ")},                                       // no line end
+      {"JJJJ10\r\nzweite Zeile\r\n", from_record("JJJJ10")},          // only the first line counts
+      {long_record + "\r\n", TextSettings::defaults()},                // the first 730 characters
+      {binary + "\r\n", from_record(binary.substr(0, 730))},           // any bytes
+      {std::string("JJJJ\x1A\x00" "5\r\r\x0C", 10), from_record(std::string("JJJJ\x1A\x00" "5\r\r\x0C", 10))},
+  };
+  for (const Case& c : cases) {
+    put(c.bytes);
+    const SettingsRead r = read_settings_file(file_);
+    EXPECT_EQ(r.status, fs::success) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.settings, c.settings) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(content(), c.bytes);
+  }
+}
+
+TEST_F(SettingsFile, SaveAndReload) {
+  TextSettings s = TextSettings::defaults();
+  s.switches = {'N', 'J', 'N', 'J'};
+  s.down_payment_percentage = percent("33");
+  s.lines[0] = "Erste Zeile";
+  s.lines[8] = TextLine{};  // the last two lines blank: a shorter line
+  s.lines[9] = TextLine{};
+  ASSERT_EQ(write_settings_file(file_, s), fs::success);
+  const std::string expected_line = "NJNJ335005Erste Zeile" + std::string(61, ' ') +
+                                    record_line(TextSettings::defaults()).substr(82, 7 * 72 - 72) +
+                                    "erkenne ich durch meine Unterschrift an." + std::string(12, ' ') +
+                                    std::string(20, '\xC4');
+  EXPECT_EQ(content(), expected_line + "\r\n");
+  EXPECT_EQ(expected_line.size(), 10u + 8 * 72);
+  EXPECT_EQ(read_settings_file(file_).settings, s);
+
+  // blank switches (off), 00 and blank lines
+  ASSERT_EQ(write_settings_file(file_, from_record("")), fs::success);
+  EXPECT_EQ(content(), "    000000\r\n");
+  EXPECT_EQ(read_settings_file(file_).settings, from_record(""));
+  EXPECT_EQ(files_in_dir(), 1u);
+}
+
+TEST_F(SettingsFile, PermanentErrorsEndTheRunAndKeepTheOldFile) {
+  platform::headless::Headless h;
+  // a directory where the file should be: it can neither be created nor replaced
+  std::filesystem::create_directory(file_);
+  auto ended = h.run([&] {
+    (void)load_text_settings(h.machine(), file_);
+    ADD_FAILURE() << "the run went on";
+  });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exit_code, 37);
+  EXPECT_EQ(ended->message, "Dateifehler 37 bei Datei VERTRAG.DAT: Zugriff verweigert");
+  ended = h.run([&] { save_text_settings(h.machine(), TextSettings::blank(), file_); });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exit_code, 37);
+  EXPECT_TRUE(std::filesystem::is_directory(file_));
+
+  // a directory that does not exist
+  const auto nowhere = dir_ / "fehlt" / "VERTRAG.DAT";
+  EXPECT_TRUE(write_settings_file(nowhere, TextSettings::defaults()).permanent());
+  EXPECT_TRUE(read_settings_file(nowhere).status.permanent());
+
+  // and no error: the run goes on
+  std::filesystem::remove(file_);
+  ended = h.run([&] {
+    EXPECT_EQ(load_text_settings(h.machine(), file_), TextSettings::defaults());
+    save_text_settings(h.machine(), TextSettings::blank(), file_);
+  });
+  EXPECT_FALSE(ended.has_value());
+  EXPECT_EQ(content(), "JJJJ000000\r\n");
+}
+
+// A writer killed at random moments while it saves again and again: the file always holds
+// one whole record, the old or the new one, never a mix, an empty file or nothing.
+TEST_F(SettingsFile, KilledSaveLeavesTheOldOrTheNewFile) {
+  TextSettings a = TextSettings::defaults();
+  TextSettings b = TextSettings::blank();
+  b.lines[9] = std::string(72, 'b');
+  ASSERT_EQ(write_settings_file(file_, a), fs::success);
+  const std::string file_a = content();
+  const std::string file_b = record_line(b) + "\r\n";
+
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<int> spin_us(0, 3000);
+  for (int round = 0; round < 40; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ready[0]);
+      for (bool first = true;; first = false) {
+        (void)write_settings_file(file_, first ? b : (random() % 2 != 0 ? a : b));
+        if (first) (void)!::write(ready[1], "x", 1);
+      }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // one save is done; the next ones run
+    ::close(ready[0]);
+    // Kill at a random moment of the saves that follow.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spin_us(random));
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    const std::string now = content();
+    ASSERT_TRUE(now == file_a || now == file_b) << "round " << round << ": " << now.size() << " bytes";
+    const TextSettings read = read_settings_file(file_).settings;
+    EXPECT_TRUE(read == a || read == b) << round;
+  }
+  // The temporaries the killed writers left are cleared by the next save.
+  ASSERT_EQ(write_settings_file(file_, a), fs::success);
+  EXPECT_EQ(files_in_dir(), 1u);
+  EXPECT_EQ(content(), file_a);
+}
+
+}  // namespace
+}  // namespace contract
