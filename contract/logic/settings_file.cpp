@@ -1,8 +1,7 @@
 #include "contract/logic/settings_file.h"
 
-#include <system_error>
-
 #include "platform/runtime/file_errors.h"
+#include "platform/runtime/file_size.h"
 #include "platform/runtime/line_file.h"
 
 namespace contract {
@@ -12,11 +11,7 @@ namespace fs = platform::file_status;
 using platform::FileStatus;
 
 // A file that does not exist counts as empty, as a size query that finds nothing does.
-bool missing_or_empty(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  return ec || size == 0;
-}
+bool missing_or_empty(const std::filesystem::path& file) { return runtime::size_of_file(file).value_or(0) == 0; }
 
 std::string name_of(const std::filesystem::path& file) { return file.filename().string(); }
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "contract/logic/tests/test_values.h"
+#include "contract/logic/tests/test_support.h"
 #include "platform/cp437.h"
 
 namespace contract {
@@ -218,19 +218,6 @@ constexpr std::string_view fifteen_positions = R"(
 <CR><LF>
 )";
 
-Position priced(std::string_view text, std::string_view gross, std::string_view qty = "1") {
-  Position p = Position::fresh();
-  take_text(p, text);
-  EXPECT_EQ(take_quantity(p, quantity(qty)), std::nullopt);
-  EXPECT_EQ(take_gross_unit_price(p, amount(gross)), std::nullopt);
-  return p;
-}
-
-void commit(PositionTable& t, const Position& p) {
-  (void)t.begin_edit();
-  ASSERT_EQ(t.commit(p).refusal, std::nullopt);
-}
-
 Contract full_contract() {
   Contract c = Contract::fresh(march_5_2026, TextSettings::defaults());
   Address& a = c.address;
@@ -245,10 +232,10 @@ Contract full_contract() {
   a.take(9, "Am Hang 3");
   a.take(10, "82319");
   a.take(11, "Starnberg");
-  commit(c.positions, priced(platform::cp437::from_utf8("Einbauküche Modell Korfu"), "11500"));
-  commit(c.positions, priced("Lieferung und Montage", "0"));
-  commit(c.positions, priced("Stuhl Buche", "19,99", "2,5"));
-  commit(c.positions, priced("Tisch", "1234,5", "2"));
+  edit_and_commit(c.positions, priced(platform::cp437::from_utf8("Einbauküche Modell Korfu"), "11500"));
+  edit_and_commit(c.positions, priced("Lieferung und Montage", "0"));
+  edit_and_commit(c.positions, priced("Stuhl Buche", "19,99", "2,5"));
+  edit_and_commit(c.positions, priced("Tisch", "1234,5", "2"));
   c.data.customer_number = "K4711";
   c.data.down_payment_received = down_payment(c.positions.totals().gross, c.text.settings.down_payment_percentage);
   c.data.down_payment_date = {two("28"), two("12"), two("99")};
@@ -273,11 +260,11 @@ TEST(ContractPage, AllFifteenPositionsGiveSixteenRows) {
   for (int i = 1; i <= 15; ++i) {
     const std::string text = "Pos " + std::string(i < 10 ? "0" : "") + std::to_string(i);
     if (i == 7) {
-      commit(c.positions, priced(text, "0"));
+      edit_and_commit(c.positions, priced(text, "0"));
     } else if (i == 15) {
-      commit(c.positions, priced(text, "11,5", "0"));
+      edit_and_commit(c.positions, priced(text, "11,5", "0"));
     } else {
-      commit(c.positions, priced(text, "11,5"));
+      edit_and_commit(c.positions, priced(text, "11,5"));
     }
   }
   ASSERT_EQ(c.positions.next_free(), 15);
@@ -290,7 +277,7 @@ TEST(ContractPage, AllFifteenPositionsGiveSixteenRows) {
 
 TEST(ContractPage, FourteenPositionsKeepFifteenRows) {
   Contract c = Contract::fresh(march_5_2026, TextSettings::defaults());
-  for (int i = 1; i <= 14; ++i) commit(c.positions, priced("x", "1"));
+  for (int i = 1; i <= 14; ++i) edit_and_commit(c.positions, priced("x", "1"));
   const auto page = rows(contract_page(c));
   ASSERT_EQ(page.size(), 63u);
   EXPECT_EQ(page[44], "   x" + std::string(47, ' ') + "  1,00     0,87     0,87\r\n");  // the 14th
@@ -406,7 +393,7 @@ TEST(ContractPage, DatesInTheCenturyOfTheirYear) {
 
 TEST(ContractPage, DownPaymentThatDoesNotFitIsRefused) {
   Contract c = Contract::fresh(march_5_2026, TextSettings::defaults());
-  for (int i = 0; i < 4; ++i) commit(c.positions, priced("teuer", "99999,99"));  // 399.999,96
+  for (int i = 0; i < 4; ++i) edit_and_commit(c.positions, priced("teuer", "99999,99"));  // 399.999,96
   EXPECT_EQ(print_refusal(c.positions, c.text.settings), refusals::down_payment_too_large);  // 119.999,99
   c.text.settings.down_payment_percentage = percent("25");  // 99.999,99
   EXPECT_EQ(print_refusal(c.positions, c.text.settings), std::nullopt);

@@ -4,27 +4,12 @@
 
 #include <string>
 
-#include "contract/logic/tests/test_values.h"
+#include "contract/logic/tests/test_support.h"
 
 namespace contract {
 namespace {
 
 using namespace testing_values;
-
-Position priced(std::string_view text, std::string_view gross, std::string_view qty = "1") {
-  Position p = Position::fresh();
-  take_text(p, text);
-  EXPECT_EQ(take_quantity(p, quantity(qty)), std::nullopt);
-  EXPECT_EQ(take_gross_unit_price(p, amount(gross)), std::nullopt);
-  return p;
-}
-
-// Commits `p` through the editor at the current position.
-void edit_and_commit(PositionTable& t, const Position& p) {
-  (void)t.begin_edit();
-  const auto outcome = t.commit(p);
-  ASSERT_EQ(outcome.refusal, std::nullopt);
-}
 
 // A table with positions committed one after the other, named "P1", "P2", ... priced 1, 2, ...
 PositionTable with_positions(int n) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contract/logic/tests/test_values.h"
+#include "contract/logic/tests/test_support.h"
 
 namespace contract {
 namespace {

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "contract/logic/tests/test_values.h"
+#include "contract/logic/tests/test_support.h"
 #include "platform/headless/headless.h"
 
 namespace contract {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "contract/logic/tests/test_values.h"
+#include "contract/logic/tests/test_support.h"
 #include "platform/runtime/number_form.h"
 
 namespace contract {
