@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <span>
 #include <string>
@@ -97,6 +98,17 @@ struct Text {
   friend constexpr bool operator==(const Text&, const Text&) = default;
   friend std::ostream& operator<<(std::ostream& os, const Text& t) { return os << '"' << t.view() << '"'; }
 };
+
+// Texts one after the other in one field, cut at its end.
+template <std::size_t N>
+constexpr Text<N> joined(std::initializer_list<std::string_view> parts) {
+  Text<N> t;
+  std::size_t at = 0;
+  for (std::string_view p : parts)
+    for (char c : p)
+      if (at < N) t[at++] = c;
+  return t;
+}
 
 // Copies the text of one field into another of a different width, blank-padded.
 template <std::size_t N, std::size_t M>

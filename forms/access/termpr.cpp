@@ -1,8 +1,6 @@
 // Start and end, the zone number check, messages and waits.
 #include "forms/access/termpr.h"
 
-#include <string>
-
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
 #include "platform/cp437.h"
@@ -120,11 +118,7 @@ void Termpr::tmmessage() {
 }
 
 void Termpr::tmengineerror() {
-  std::string text(messages::engine_error);
-  text += status.view();
-  text += '/';
-  text += field_name.view();
-  show(text);
+  show(joined<80>({messages::engine_error, status.view(), "/", field_name.view()}).view());
 }
 
 // --- start and end ---
@@ -172,9 +166,8 @@ Setting split_setting(std::string_view entry) {
   const auto eq = entry.find('=');
   s.name = entry.substr(0, eq);
   if (eq != std::string_view::npos) {
-    std::string v(entry.substr(eq + 1, entry.find('=', eq + 1) - (eq + 1)));
-    platform::cp437::to_upper(v);
-    s.value = v;
+    s.value = entry.substr(eq + 1, entry.find('=', eq + 1) - (eq + 1));
+    for (char& c : s.value.bytes) c = platform::cp437::to_upper(c);
   }
   return s;
 }

@@ -1,6 +1,5 @@
 // Masks into zones, showing and closing them, values of named fields.
 #include <algorithm>
-#include <string>
 
 #include "forms/access/messages.h"
 #include "forms/access/termpr.h"
@@ -20,10 +19,7 @@ void Termpr::tmloadmask() {
   const auto m = std::find_if(masks_.begin(), masks_.end(),
                               [&](const mask::NamedMask& nm) { return mask_name == Text<12>(nm.name).view(); });
   if (m == masks_.end()) {
-    std::string text(messages::mask_missing_before);
-    text += mask_name.trimmed();
-    text += messages::mask_missing_after;
-    show(text);
+    show(joined<80>({messages::mask_missing_before, mask_name.trimmed(), messages::mask_missing_after}).view());
   } else if (m->bytes.size() > mask_buffer_size) {
     show(messages::pool_overflow);
   } else {
