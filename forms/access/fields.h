@@ -110,10 +110,4 @@ constexpr Text<N> joined(std::initializer_list<std::string_view> parts) {
   return t;
 }
 
-// Copies the text of one field into another of a different width, blank-padded.
-template <std::size_t N, std::size_t M>
-constexpr void copy_text(Text<N>& to, const Text<M>& from) {
-  to.set(from.view());
-}
-
 }  // namespace forms::access
