@@ -1,6 +1,7 @@
 // Fuzzes the engine's entry points on a headless machine: random masks (mostly
 // well-formed, sometimes corrupt), random origins and mouse positions, random values,
-// key table changes and scripted keys for fduserentry. Besides the sanitizers it checks
+// key table changes and scripted keys for fduserentry, fdgetkey and fdchoice, other screen
+// bounds, screen images and the environment. Besides the sanitizers it checks
 // that no entry point changes anything of a mask but field contents and choice states.
 #include <array>
 #include <cstdint>
@@ -137,7 +138,7 @@ struct Session {
     Text<2> st;
     forms::MaskBytes m(mask.bytes);
     auto pos = rrcc(in);
-    const auto op = in.ConsumeIntegralInRange(0, 16);
+    const auto op = in.ConsumeIntegralInRange(0, 21);
     const auto ended = h.run([&] {
       switch (op) {
         case 0:
@@ -211,6 +212,46 @@ struct Session {
           if (in.ConsumeBool()) engine.fdhidescreen(st.field());
           break;
         }
+        case 16: {  // other bounds than 25 x 80, now and then beyond the screen
+          auto bounds = rrcc(in);
+          engine.fdsetbou(st.field(), bounds.in());
+          break;
+        }
+        case 17: {
+          script_input(in, h);
+          Text<4> timeout(in.ConsumeBool() ? "0000" : "0010");
+          Text<1> v;
+          Text<3> function, exit_code;
+          Text<4> pointer;
+          engine.fdgetkey(st.field(), timeout.in(), v.field(), function.field(), exit_code.field(), pointer.field());
+          if (in.ConsumeBool()) engine.fdclearkey(st.field());
+          break;
+        }
+        case 18: {
+          script_input(in, h);
+          Text<4> timeout(in.ConsumeBool() ? "0000" : "0020");
+          Text<512> definition(in.ConsumeRandomLengthString(512));
+          Text<2> choice;
+          digits(in, choice.bytes.data(), 99);
+          engine.fdchoice(st.field(), timeout.in(), definition.in(), choice.field());
+          break;
+        }
+        case 19: {
+          std::array<std::uint8_t, 4000> image{};
+          engine.fdgetscreen(st.field(), image);
+          const auto noise = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange(0, 64));
+          for (std::size_t i = 0; i < noise.size(); ++i) image[(i * 61) % image.size()] = noise[i];
+          engine.fdputscreen(st.field(), image);
+          Text<1> colour;
+          engine.fdgetcolor(st.field(), colour.field());
+          break;
+        }
+        case 20: {
+          Text<128> line;
+          engine.fdstartenv(st.field());
+          for (int i = 0; i < 8; ++i) engine.fdreadenv(st.field(), line.field());
+          break;
+        }
         default: {
           engine.fdfindsobj(st.field());
           for (int i = 0; i < 40; ++i) {
@@ -252,8 +293,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i) {
     if (!s.step()) break;
   }
-  if (in.ConsumeBool()) {
-    h.run([&] { engine.fdend(st.field()); });
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      h.run([&] { engine.fdend(st.field()); });
+      break;
+    case 1:
+      h.run([&] { engine.fd2ndend(st.field()); });
+      break;
+    case 2:
+      h.run([&] { engine.fdexp(); });
+      break;
+    default:
+      break;
   }
   return 0;
 }
