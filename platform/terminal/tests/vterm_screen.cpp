@@ -58,6 +58,15 @@ VtermScreen::Shown VtermScreen::cell(int row, int col) const {
   return s;
 }
 
+std::string VtermScreen::row_text(int row) const {
+  int rows = 0, cols = 0;
+  vterm_get_size(vt_, &rows, &cols);
+  std::string out;
+  for (int c = 0; c < cols; ++c) cp437::append_utf8(out, cell(row, c).ch);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 int VtermScreen::cursor_row() const {
   VTermPos p{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);

@@ -32,6 +32,8 @@ class VtermScreen {
     bool blink = false;
   };
   [[nodiscard]] Shown cell(int row, int col) const;
+  // A row's characters as UTF-8, trailing blanks removed.
+  [[nodiscard]] std::string row_text(int row) const;
   [[nodiscard]] int cursor_row() const;
   [[nodiscard]] int cursor_col() const;
   [[nodiscard]] bool cursor_visible() const { return cursor_visible_; }

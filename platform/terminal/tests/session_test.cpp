@@ -1,0 +1,319 @@
+// The terminal front end end to end: real programs in a pseudo-terminal, read back
+// through a terminal emulator.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/terminal/frontend.h"
+#include "platform/terminal/tests/vterm_screen.h"
+#include "platform/terminal/tty.h"
+
+namespace platform::terminal {
+namespace {
+
+using testing::VtermScreen;
+
+std::string ordalis_binary() {
+  const char* dir = std::getenv("ORDALIS_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/ordalis";
+}
+
+// A program in a pseudo-terminal of its own. As a job, it runs in its own process group
+// under a session leader that stays, as under a shell, so that it can be stopped.
+class PtyChild {
+ public:
+  explicit PtyChild(const std::string& path, bool as_job = false, int rows = 25, int cols = 80) {
+    int pid_pipe[2];
+    EXPECT_EQ(::pipe(pid_pipe), 0);
+    winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+    leader_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+    if (leader_ == 0) {
+      ::close(pid_pipe[0]);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::unsetenv("COLORTERM");
+      if (!as_job) {
+        const pid_t self = ::getpid();
+        (void)!::write(pid_pipe[1], &self, sizeof self);
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      const pid_t job = ::fork();
+      if (job == 0) {
+        ::setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN);
+        ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+        ::signal(SIGTTOU, SIG_DFL);
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      (void)!::write(pid_pipe[1], &job, sizeof job);
+      int st = 0;
+      while (::waitpid(job, &st, 0) < 0) {
+      }
+      ::_exit(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+    }
+    ::close(pid_pipe[1]);
+    EXPECT_EQ(::read(pid_pipe[0], &pid_, sizeof pid_), static_cast<ssize_t>(sizeof pid_));
+    ::close(pid_pipe[0]);
+  }
+  ~PtyChild() {
+    if (!reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::kill(leader_, SIGKILL);
+      ::waitpid(leader_, nullptr, 0);
+    }
+    ::close(master_);
+  }
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
+
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  [[nodiscard]] int master() const { return master_; }
+  [[nodiscard]] const std::string& output() const { return output_; }
+  VtermScreen& screen() { return screen_; }
+
+  void send(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void resize(int rows, int cols) {
+    winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  // Reads output until `done` holds for what came so far (or the time is up).
+  bool read_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+    const auto end = monotonic_ms() + timeout_ms;
+    while (!done()) {
+      const auto left = end - monotonic_ms();
+      if (left <= 0 || !read_once(static_cast<int>(left))) return done();
+    }
+    return true;
+  }
+  bool read_until_text(std::string_view needle, int timeout_ms = 5000) {
+    return read_until([&] { return output_.find(needle) != std::string::npos; }, timeout_ms);
+  }
+  bool read_until_row(int row, std::string_view text, int timeout_ms = 5000) {
+    return read_until([&] { return screen_.row_text(row) == text; }, timeout_ms);
+  }
+  // Reads whatever comes within `ms`.
+  void read_for(int ms) {
+    const auto end = monotonic_ms() + ms;
+    for (auto left = ms; left > 0; left = static_cast<int>(end - monotonic_ms()))
+      if (!read_once(left)) break;
+  }
+  // The exit status of the program (as the session leader reports it for a job).
+  int wait_exit() {
+    read_until([] { return false; }, 3000);  // the rest of the output, up to the end
+    int st = 0;
+    ::waitpid(leader_, &st, 0);
+    reaped_ = true;
+    return st;
+  }
+
+  [[nodiscard]] char state() const {  // R, S, T, ... from /proc
+    std::ifstream f("/proc/" + std::to_string(pid_) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const auto p = all.rfind(')');
+    return p == std::string::npos || p + 2 >= all.size() ? '?' : all[p + 2];
+  }
+  [[nodiscard]] long cpu_ticks() const {  // utime + stime
+    std::ifstream f("/proc/" + std::to_string(pid_) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::istringstream rest(all.substr(all.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stol(field);
+      if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+  }
+  [[nodiscard]] bool cooked() const {
+    termios t{};
+    ::tcgetattr(master_, &t);
+    return (t.c_lflag & ECHO) && (t.c_lflag & ICANON) && (t.c_lflag & ISIG) && (t.c_iflag & IXON);
+  }
+
+ private:
+  bool read_once(int timeout_ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
+    char buf[8192];
+    const ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    output_.append(buf, static_cast<std::size_t>(n));
+    screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t leader_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+  VtermScreen screen_;
+};
+
+std::string leave_sequence() {
+  return std::string(modes::leave_keyboard) + std::string(modes::leave_input) + std::string(modes::leave_screen);
+}
+
+std::string probe_binary() { return TERMINAL_PROBE; }
+
+TEST(Session, OrdalisWaitingForAKeyUsesNoCpu) {
+  PtyChild p(ordalis_binary());
+  ASSERT_TRUE(p.read_until_text("\x1b[2J"));
+  p.read_for(300);  // the first frame is out; the program waits for a key
+  const long before = p.cpu_ticks();
+  p.read_for(2000);
+  const double seconds = static_cast<double>(p.cpu_ticks() - before) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  EXPECT_LT(seconds / 2.0, 0.01) << "CPU seconds in 2 s of waiting: " << seconds;  // under 1 % of a core
+  EXPECT_EQ(p.state(), 'S');
+}
+
+TEST(Session, SigtermEndsOrdalisAndRestoresTheTerminal) {
+  PtyChild p(ordalis_binary());
+  ASSERT_TRUE(p.read_until_text("\x1b[2J"));
+  EXPECT_FALSE(p.cooked());
+  const std::size_t mark = p.output().size();
+  ::kill(p.pid(), SIGTERM);
+  const int st = p.wait_exit();
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 128 + SIGTERM);
+  EXPECT_NE(p.output().find(leave_sequence(), mark), std::string::npos);
+  EXPECT_NE(p.output().find("Signal SIGTERM", mark), std::string::npos);
+  EXPECT_TRUE(p.cooked());
+}
+
+TEST(Session, KeysAndMouseArriveAsPcInput) {
+  PtyChild p(probe_binary());
+  ASSERT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+  struct Case {
+    std::string_view bytes;
+    int row;
+    const char* shown;
+  } cases[] = {
+      {"\x1b[1;5D", 1, "K:73E0/04"},        // Ctrl+Left
+      {"\xc3\xbc", 1, "K:0081/00"},         // ü
+      {"\x1b[24;3~", 1, "K:8C00/08"},       // Alt+F12
+      {"\x03", 1, "K:2E03/04"},             // Ctrl+C is a key, not a signal
+      {"\x1b[<0;10;5M", 2, "M:05,10,1"},    // press
+      {"\x1b[<32;12;6M", 2, "M:06,12,1"},   // drag
+      {"\x1b[<0;12;6m", 2, "M:06,12,0"},    // release
+  };
+  for (const auto& c : cases) {
+    p.send(c.bytes);
+    EXPECT_TRUE(p.read_until_row(c.row, c.shown)) << c.shown << " shown: " << p.screen().row_text(c.row);
+  }
+  p.send("\x1b");  // a lone ESC after its short wait
+  EXPECT_TRUE(p.read_until_row(1, "K:011B/00"));
+  p.send("q");
+  const int st = p.wait_exit();
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 7);
+  EXPECT_TRUE(p.cooked());
+}
+
+TEST(Session, EndMessagesComeAfterTheRestore) {
+  struct Case {
+    const char* key;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"x", 5, "Ende mit Meldung \xc3\xa4"},
+      {"c", 70, "Interner Fehler: kaputt"},
+  };
+  for (const auto& c : cases) {
+    PtyChild p(probe_binary());
+    ASSERT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+    p.send(c.key);
+    const int st = p.wait_exit();
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), c.code);
+    const auto restored = p.output().find(leave_sequence());
+    ASSERT_NE(restored, std::string::npos);
+    EXPECT_NE(p.output().find(c.message, restored), std::string::npos) << c.message;
+  }
+}
+
+TEST(Session, SmallWindowShowsAMessageUntilItGrows) {
+  PtyChild p(probe_binary());
+  ASSERT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+  p.resize(20, 60);
+  EXPECT_TRUE(p.read_until_row(0, std::string(too_small_message)));
+  p.send("a");  // input still counts while the screen is hidden
+  p.resize(30, 100);
+  EXPECT_TRUE(p.read_until_row(1, "K:0061/00"));
+  EXPECT_EQ(p.screen().row_text(0), "PROBE BEREIT");
+}
+
+TEST(Session, StopRestoresTheTerminalAndContinueRepaints) {
+  PtyChild p(probe_binary(), true);
+  ASSERT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+  const std::size_t mark = p.output().size();
+  ::kill(p.pid(), SIGTSTP);
+  ASSERT_TRUE(p.read_until([&] { return p.output().find(leave_sequence(), mark) != std::string::npos; }));
+  p.read_until([&] { return p.state() == 'T'; }, 2000);
+  EXPECT_EQ(p.state(), 'T');
+  EXPECT_TRUE(p.cooked());
+  const std::size_t stopped = p.output().size();
+  ::kill(p.pid(), SIGCONT);
+  ASSERT_TRUE(p.read_until([&] { return p.output().find("\x1b[2J", stopped) != std::string::npos; }));
+  EXPECT_NE(p.output().find(modes::enter_screen, stopped), std::string::npos);
+  EXPECT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+  EXPECT_FALSE(p.cooked());
+  p.send("q");
+  const int st = p.wait_exit();
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 7);
+}
+
+TEST(Session, CrashRestoresTheTerminalAndDiesByTheSignal) {
+  PtyChild p(probe_binary());
+  ASSERT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+  const std::size_t mark = p.output().size();
+  ::kill(p.pid(), SIGBUS);
+  const int st = p.wait_exit();
+  ASSERT_TRUE(WIFSIGNALED(st));
+  EXPECT_EQ(WTERMSIG(st), SIGBUS);
+  EXPECT_NE(p.output().find(leave_sequence(), mark), std::string::npos);
+  EXPECT_TRUE(p.cooked());
+}
+
+TEST(Session, WithoutATerminalItSaysSoAndFails) {
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    const std::string path = probe_binary();
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  EXPECT_NE(text.find("Kein Terminal"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace platform::terminal
