@@ -32,7 +32,9 @@ function(ordalis_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORDALIS_TEST_DIR})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${ORDALIS_TEST_DIR}
-    PROPERTIES ENVIRONMENT "ORDALIS_SOURCE_DIR=${PROJECT_SOURCE_DIR};ORDALIS_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    # One value per property: a list would be split when the tests are discovered.
+    PROPERTIES ENVIRONMENT "ORDALIS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "ORDALIS_BIN_DIR=set:${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # ordalis_fuzzer(NAME SOURCES... [LIBS ...]): a libFuzzer binary, built only with ORDALIS_FUZZ.
