@@ -165,6 +165,7 @@ TEST_F(Search, FdputvalueStoresIntoTheMaskWithoutDrawing) {
       {"F040", "J", "J"},
       {"F040", "Ja", "J"},
       {"F040", "x", "N"},
+      {"F040", "J$", "J"},  // what a click on a check box puts
       {"#ESC", "Stop", "Stop"},
   };
   for (const auto& c : cases) {
@@ -230,6 +231,7 @@ TEST_F(Search, FdfindobjectReturnsEveryRecord) {
       box 3,4 height 2 width 12
       decimal 4,5 "F030" 5+2
       choice 5,6 "F040" check "N"
+      button 5,20 "#ESC" "Ende" state 1
       end)");
   F<4> where("0000"), first("0000"), last("0000"), length("0000");
   F<1> a("-");
@@ -249,6 +251,7 @@ TEST_F(Search, FdfindobjectReturnsEveryRecord) {
       "F 0000  0013-0014 0000 30",          "0 1021 Name 0015-0022 0004 30",
       "1 1122 F010 0023-0037 0006 30",      "B 0304 F010 0038-0051 0012 30",
       "3 1324 F030 0052-0071 0008 30",      "9 1425 F040 0072-0081 0003 30",
+      "T 1439 #ESC 0082-0095 0004 30",  // up to the state byte; the caption's length
   };
   EXPECT_EQ(got, want);
   e.fdfindobject(*st, *pos, m, *where, *name, *kind, *first, *last, *length, *a);

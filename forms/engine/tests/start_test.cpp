@@ -75,6 +75,31 @@ TEST_F(Start, RarevozSavesTheScreenAndFdendRestoresIt) {
   EXPECT_EQ(st.str(), "01");
 }
 
+TEST_F(Start, RarevozAgainRestoresTheCursorAndSavesTheScreenAnew) {
+  auto& v = h.machine().video();
+  v.set_cursor(0, {4, 9});
+  v.set_cursor_shape({6, 7});
+  ASSERT_EQ(start("1010"), "00");
+  auto first = mask_of(R"(
+      header height 1 width 5
+      text 1,1 "Hallo"
+      end)");
+  ASSERT_EQ(show(first), "00");
+  v.set_cursor(0, {20, 1});
+  ASSERT_EQ(start("1010"), "00");
+  EXPECT_EQ(v.cursor(0), (platform::CursorPos{4, 9}));
+  EXPECT_EQ(v.page(2)[0], 'H');  // the screen found by the second start
+  auto second = mask_of(R"(
+      header height 1 width 5
+      text 1,1 "Welt!"
+      end)");
+  ASSERT_EQ(show(second), "00");
+  e.fdend(*st);
+  EXPECT_EQ(h.text(1, 1, 5), "Hallo");
+  EXPECT_EQ(v.cursor(0), (platform::CursorPos{4, 9}));
+  EXPECT_EQ(v.cursor_shape(), (platform::CursorShape{6, 7}));
+}
+
 TEST_F(Start, Fd2ndendKeepsTheScreenAndTheCursorPosition) {
   auto& v = h.machine().video();
   ASSERT_EQ(start("1010"), "00");
