@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace platform::terminal {
@@ -46,7 +47,7 @@ void Renderer::render(const Screen& next, std::string& out) {
   for (int r = 0; r < rows; ++r) {
     const auto* a = &shown_.cells[static_cast<std::size_t>(r * cols)];
     const auto* b = &next.cells[static_cast<std::size_t>(r * cols)];
-    row_changed[static_cast<std::size_t>(r)] = !valid_ || !std::equal(a, a + cols, b);
+    row_changed[static_cast<std::size_t>(r)] = !valid_ || std::memcmp(a, b, sizeof(Cell) * cols) != 0;
     changed_rows += row_changed[static_cast<std::size_t>(r)] ? 1 : 0;
   }
   const bool bracket = synchronized_ && changed_rows >= 2;
@@ -55,10 +56,8 @@ void Renderer::render(const Screen& next, std::string& out) {
   for (int r = 0; r < rows; ++r)
     if (row_changed[static_cast<std::size_t>(r)]) render_row(r, next, out);
 
-  ByteWriter w{out};
   if (next.cursor_visible) {
-    write_move(cursor_, next.cursor.row, next.cursor.col, w);
-    cursor_ = {next.cursor.row, next.cursor.col, true};
+    place_cursor(next.cursor.row, next.cursor.col, out);
     if (!cursor_shown_known_ || !cursor_shown_) out.append(cursor_show);
   } else if (!cursor_shown_known_ || cursor_shown_) {
     out.append(cursor_hide);
@@ -68,6 +67,31 @@ void Renderer::render(const Screen& next, std::string& out) {
   if (bracket) out.append(sync_end);
   shown_.cursor = next.cursor;
   shown_.cursor_visible = next.cursor_visible;
+}
+
+// Moves the cursor to the cell it is shown on. A few cells to the right are cheaper to
+// print again than to move over when they are already in the current rendition (the
+// cursor after a typed blank).
+void Renderer::place_cursor(int row, int col, std::string& out) {
+  constexpr int reprint_limit = 4;
+  if (cursor_.known && cursor_.row == row && col > cursor_.col && col - cursor_.col <= reprint_limit) {
+    int bytes = 0;
+    bool same_pen = true;
+    for (int c = cursor_.col; c < col && same_pen; ++c) {
+      const Cell& cell = shown_.at(row, c);
+      same_pen = (cell.flags & cell_flags::unknown) == 0 &&
+                 make_pen(cell.attr, (cell.flags & cell_flags::underline) != 0, profile_.colours) == pen_;
+      bytes += glyphs[cell.ch].size;
+    }
+    if (same_pen && bytes < move_cost(cursor_, row, col)) {
+      for (int c = cursor_.col; c < col; ++c) out.append(glyphs[shown_.at(row, c).ch].view());
+      cursor_.col = col;
+      return;
+    }
+  }
+  ByteWriter w{out};
+  write_move(cursor_, row, col, w);
+  cursor_ = {row, col, true};
 }
 
 void Renderer::clear(const Screen& next, std::string& out) {
@@ -97,31 +121,40 @@ void Renderer::clear(const Screen& next, std::string& out) {
   for (auto& c : shown_.cells) c = Cell{0, 0, cell_flags::unknown};
 }
 
-int Renderer::sgr_cost(int from, int to) {
-  const auto n = pens_.size();
-  int& cached = sgr_cache_[static_cast<std::size_t>(from) * n + static_cast<std::size_t>(to)];
-  if (cached < 0) {
+int Renderer::pen_change_cost(Pen from, Pen to) {
+  if (from == to) return 0;
+  // A small cache over rows and frames: the same few changes come up again and again.
+  const std::uint32_t key = static_cast<std::uint32_t>(from) << 16 | to;
+  auto& slot = pen_costs_[(key * 2654435761u) >> (32 - pen_cost_bits)];
+  if (slot.key != key) {
     ByteCounter c;
-    write_sgr(pens_[static_cast<std::size_t>(from)], pens_[static_cast<std::size_t>(to)], profile_.colours, c);
-    cached = c.n;
+    write_sgr(from, to, profile_.colours, c);
+    slot = {key, c.n};
   }
-  return cached;
+  return slot.cost;
 }
 
 // Plans one row as a shortest path over (column, rendition): at each column the cursor
 // either prints the cell (changed or not), repeats it over a run of equal cells (REP),
 // erases a run of blanks (ECH, EL), or jumps over unchanged cells to the next changed
 // one. Column 80 stands for "after the last cell" (the cursor itself stays on column 80
-// as autowrap is off).
+// as autowrap is off). Past the last changed cell nothing is left to do.
 void Renderer::render_row(int row, const Screen& next, std::string& out) {
   const Cell* n = &next.cells[static_cast<std::size_t>(row * cols)];
   Cell* s = &shown_.cells[static_cast<std::size_t>(row * cols)];
 
+  // Cells as one number each, for quick comparisons.
+  auto key = [](const Cell& c) { return static_cast<std::uint32_t>(c.ch | c.attr << 8 | c.flags << 16); };
+  std::array<std::uint32_t, cols> keys{};
   std::array<bool, cols> changed{};
-  int first = -1;
+  int first = -1, last = -1;
   for (int c = 0; c < cols; ++c) {
-    changed[static_cast<std::size_t>(c)] = n[c] != s[c];
-    if (changed[static_cast<std::size_t>(c)] && first < 0) first = c;
+    keys[static_cast<std::size_t>(c)] = key(n[c]);
+    changed[static_cast<std::size_t>(c)] = keys[static_cast<std::size_t>(c)] != key(s[c]);
+    if (changed[static_cast<std::size_t>(c)]) {
+      if (first < 0) first = c;
+      last = c;
+    }
   }
   if (first < 0) return;
 
@@ -133,7 +166,9 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
     next_changed[static_cast<std::size_t>(c)] = nc;
     if (changed[static_cast<std::size_t>(c)]) nc = c;
     run_end[static_cast<std::size_t>(c)] =
-        (c + 1 < cols && n[c + 1] == n[c]) ? run_end[static_cast<std::size_t>(c + 1)] : c + 1;
+        (c + 1 < cols && keys[static_cast<std::size_t>(c + 1)] == keys[static_cast<std::size_t>(c)])
+            ? run_end[static_cast<std::size_t>(c + 1)]
+            : c + 1;
   }
   int lc = -1;
   for (int c = 0; c < cols; ++c) {
@@ -141,20 +176,49 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
     last_changed[static_cast<std::size_t>(c)] = lc;
   }
 
+  // Where to start: at the first change, or earlier where reaching it is cheaper: column
+  // 1 after CR LF, the cursor's own column (on this row or below it after LF).
+  // Printing over unchanged cells costs at least a byte each and a move at most 8, so
+  // only a start close to the first change can pay.
+  constexpr int worth_reprinting = 8;
+  std::array<int, 3> entries{first, -1, -1};
+  const bool near = cursor_.known && (cursor_.row == row || cursor_.row == row - 1);
+  if (first > 0 && first <= worth_reprinting) entries[1] = 0;
+  if (near && cursor_.col > 0 && cursor_.col < first && first - cursor_.col <= worth_reprinting)
+    entries[2] = cursor_.col;
+  int lo = first;
+  for (const int e : entries)
+    if (e >= 0) lo = std::min(lo, e);
+
   // The renditions in play: the terminal's current one first, then those of the cells.
   pens_.clear();
   pens_.push_back(pen_);
   std::array<int, cols> pen_of{};
-  for (int c = 0; c < cols; ++c) {
+  Pen last_pen = unknown_pen;
+  int last_index = 0;
+  for (int c = lo; c <= last; ++c) {  // cells after the last change are never printed
     const Pen p = make_pen(n[c].attr, (n[c].flags & cell_flags::underline) != 0, profile_.colours);
-    auto it = std::find(pens_.begin(), pens_.end(), p);
-    if (it == pens_.end()) it = pens_.insert(pens_.end(), p);
-    pen_of[static_cast<std::size_t>(c)] = static_cast<int>(it - pens_.begin());
+    if (p != last_pen || c == lo) {
+      auto it = std::find(pens_.begin(), pens_.end(), p);
+      if (it == pens_.end()) it = pens_.insert(pens_.end(), p);
+      last_pen = p;
+      last_index = static_cast<int>(it - pens_.begin());
+    }
+    pen_of[static_cast<std::size_t>(c)] = last_index;
   }
   const auto pn = static_cast<int>(pens_.size());
-  cost_.assign(static_cast<std::size_t>((cols + 1) * pn), infinity);
-  back_.assign(static_cast<std::size_t>((cols + 1) * pn), Back{});
+  const auto states = static_cast<std::size_t>((cols + 1) * pn);
+  if (cost_.size() < states) {
+    cost_.resize(states);
+    back_.resize(states);
+  }
+  std::fill(cost_.begin() + lo * pn, cost_.begin() + static_cast<std::ptrdiff_t>(states), infinity);
   sgr_cache_.assign(static_cast<std::size_t>(pn * pn), -1);
+  auto sgr_cost = [&](int from, int to) {
+    int& cached = sgr_cache_[static_cast<std::size_t>(from * pn + to)];
+    if (cached < 0) cached = pen_change_cost(pens_[static_cast<std::size_t>(from)], pens_[static_cast<std::size_t>(to)]);
+    return cached;
+  };
   auto at = [pn](int c, int p) { return static_cast<std::size_t>(c * pn + p); };
   auto relax = [&](int c, int p, int v, Back b) {
     if (v < cost_[at(c, p)]) {
@@ -167,80 +231,76 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
     if (v < best.cost) best = {v, p, b};
   };
 
-  // Where to start: at the first change, or earlier where reaching it is cheaper (column
-  // 1 after CR LF, the column below the cursor after LF).
-  auto enter = [&](int col) { relax(col, 0, move_cost(cursor_, row, col), Back{-1, -1, 0, Op::enter}); };
-  enter(first);
-  if (first > 0) enter(0);
-  if (cursor_.known && cursor_.col > 0 && cursor_.col < first) enter(cursor_.col);
+  for (const int e : entries)
+    if (e >= 0) relax(e, 0, move_cost(cursor_, row, e), Back{-1, -1, 0, Op::enter});
 
   const bool can_repeat = profile_.repeat_char;
   const bool can_erase_line = profile_.back_colour_erase;
   const bool can_erase = profile_.back_colour_erase && profile_.erase_chars;
-  for (int c = 0; c < cols; ++c) {
+  for (int c = lo; c <= last; ++c) {
     const auto cu = static_cast<std::size_t>(c);
     const Cell& cell = n[c];
     const int q = pen_of[cu];
     const int glyph = glyphs[cell.ch].size;
     const int e1 = run_end[cu];
-    // The run can also end right after its last changed cell.
-    const int e2 = last_changed[static_cast<std::size_t>(e1 - 1)] + 1;
-    const bool blank = is_blank(cell);
+    const int e2 = last_changed[static_cast<std::size_t>(e1 - 1)] + 1;  // the run up to its last change
+    const bool unchanged = !changed[cu];
+    const int jump_to = unchanged ? next_changed[cu] : cols;  // <= last: c is before the last change
+    const int jump_cost = unchanged ? row_moves.cost[cu][static_cast<std::size_t>(jump_to)] : 0;
+    // Inside a run after a changed cell of it, a repeat or erase is never cheaper than
+    // one that starts earlier in the run.
+    const bool mid_run = c > lo && changed[cu - 1] && keys[cu - 1] == keys[cu];
+    const bool erase_here = !mid_run && is_blank(cell) && can_erase;
+    // ECH over [c, e) then on to the next change at or after e (cols: none).
+    std::array<int, 2> erase_end{e1, e2};
+    std::array<int, 2> erase_next{cols, cols};
+    std::array<int, 2> erase_cost{infinity, infinity};
+    if (erase_here) {
+      for (std::size_t k = 0; k < 2; ++k) {
+        const int e = erase_end[k];
+        if (e <= c || (k == 1 && e == e1)) continue;
+        erase_next[k] = e < cols ? (changed[static_cast<std::size_t>(e)] ? e : next_changed[static_cast<std::size_t>(e)])
+                                 : cols;
+        erase_cost[k] = count_cost(e - c) + (erase_next[k] < cols ? row_moves.cost[cu][static_cast<std::size_t>(erase_next[k])] : 0);
+      }
+    }
+    const bool repeat_here = can_repeat && !mid_run;
+    const int rep_full = repeat_here && e1 - c >= 2 ? glyph + count_cost(e1 - c - 1) : infinity;
+    const int rep_part = repeat_here && e2 - c >= 2 && e2 < e1 ? glyph + count_cost(e2 - c - 1) : infinity;
+    const bool erase_to_end = !mid_run && is_blank(cell) && can_erase_line && e1 == cols;
+
     for (int p = 0; p < pn; ++p) {
       const int base = cost_[at(c, p)];
       if (base >= infinity) continue;
-      if (!changed[cu]) {
-        const int nx = next_changed[cu];
-        if (nx == cols) {
-          done(base, p, Back{static_cast<std::int16_t>(c), static_cast<std::int16_t>(p), 0, Op::jump_end});
+      const auto c16 = static_cast<std::int16_t>(c);
+      const auto p16 = static_cast<std::int16_t>(p);
+      if (unchanged) relax(jump_to, p, base + jump_cost, Back{c16, p16, 0, Op::jump});
+      const int from_here = base + sgr_cost(p, q);
+      relax(c + 1, q, from_here + glyph, Back{c16, p16, 0, Op::print});
+      if (rep_full < infinity) relax(e1, q, from_here + rep_full, Back{c16, p16, 0, Op::repeat});
+      if (rep_part < infinity) relax(e2, q, from_here + rep_part, Back{c16, p16, 0, Op::repeat});
+      if (erase_to_end) done(from_here + static_cast<int>(erase_to_end_of_line.size()), q, Back{c16, p16, 0, Op::erase_line});
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (erase_cost[k] >= infinity) continue;
+        const Back ech{c16, p16, static_cast<std::int16_t>(erase_end[k]), erase_next[k] == cols ? Op::erase_end : Op::erase};
+        if (erase_next[k] == cols) {
+          done(from_here + erase_cost[k], q, ech);
         } else {
-          relax(nx, p, base + move_cost({row, c, true}, row, nx),
-                Back{static_cast<std::int16_t>(c), static_cast<std::int16_t>(p), 0, Op::jump});
-        }
-      }
-      const int sgr = sgr_cost(p, q);
-      const Back from{static_cast<std::int16_t>(c), static_cast<std::int16_t>(p), 0, Op::print};
-      relax(c + 1, q, base + sgr + glyph, from);
-      if (can_repeat && e1 - c >= 2) {
-        Back rep = from;
-        rep.op = Op::repeat;
-        relax(e1, q, base + sgr + glyph + count_cost(e1 - c - 1), rep);
-        if (e2 - c >= 2 && e2 < e1) relax(e2, q, base + sgr + glyph + count_cost(e2 - c - 1), rep);
-      }
-      if (blank) {
-        if (can_erase_line && e1 == cols) {
-          Back el = from;
-          el.op = Op::erase_line;
-          done(base + sgr + static_cast<int>(erase_to_end_of_line.size()), q, el);
-        }
-        if (can_erase) {
-          for (const int e : {e1, e2}) {
-            if (e <= c) continue;
-            const int v = base + sgr + count_cost(e - c);
-            const int nx = e < cols ? (changed[static_cast<std::size_t>(e)] ? e : next_changed[static_cast<std::size_t>(e)])
-                                    : cols;
-            Back ech{static_cast<std::int16_t>(c), static_cast<std::int16_t>(p), static_cast<std::int16_t>(e),
-                     nx == cols ? Op::erase_end : Op::erase};
-            if (nx == cols) {
-              done(v, q, ech);
-            } else {
-              relax(nx, q, v + move_cost({row, c, true}, row, nx), ech);
-            }
-          }
+          relax(erase_next[k], q, from_here + erase_cost[k], ech);
         }
       }
     }
   }
-  for (int p = 0; p < pn; ++p)
-    if (cost_[at(cols, p)] < infinity) done(cost_[at(cols, p)], p, Back{cols, static_cast<std::int16_t>(p), 0, Op::end});
+  // Everything after the last change is done already.
+  for (int c = last + 1; c <= cols; ++c)
+    for (int p = 0; p < pn; ++p)
+      if (cost_[at(c, p)] < infinity)
+        done(cost_[at(c, p)], p,
+             Back{static_cast<std::int16_t>(c), static_cast<std::int16_t>(p), 0, c == cols ? Op::end : Op::jump_end});
 
   // Walk the plan back to its start, then write it forwards.
-  struct Step {
-    Back back;
-    int to_col;
-    int to_pen;
-  };
-  std::array<Step, 4 * cols + 4> steps{};
+  steps_.resize(2 * cols + 4);
+  auto& steps = steps_;
   std::size_t count = 0;
   steps[count++] = {best.back, -1, best.pen};
   int c = best.back.from_col, p = best.back.from_pen;
@@ -260,6 +320,7 @@ void Renderer::emit(const Back& b, int to_col, int to_pen, int row, const Screen
   const Cell* n = &next.cells[static_cast<std::size_t>(row * cols)];
   auto set_pen = [&] {
     const Pen p = pens_[static_cast<std::size_t>(to_pen)];
+    if (p == pen_) return;
     write_sgr(pen_, p, profile_.colours, w);
     pen_ = p;
   };
@@ -276,7 +337,7 @@ void Renderer::emit(const Back& b, int to_col, int to_pen, int row, const Screen
     case Op::jump: move_to(to_col); break;
     case Op::print:
       set_pen();
-      w.put(glyphs[n[from].ch].view());
+      out.append(glyphs[n[from].ch].bytes.data(), glyphs[n[from].ch].size);
       cursor_.col = std::min(from + 1, cols - 1);
       break;
     case Op::repeat:

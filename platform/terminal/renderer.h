@@ -3,6 +3,7 @@
 // cursor, graphic rendition) and writes only what changed, choosing per row the cheapest
 // mix of printing, repeating, erasing and cursor moves, and keeping the rendition and
 // cursor between frames. No I/O here; the front end writes the bytes in one write().
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,10 +42,21 @@ class Renderer {
     int pen = 0;
     Back back;
   };
+  struct Step {
+    Back back;
+    int to_col = 0;
+    int to_pen = 0;
+  };
+  struct PenCost {
+    std::uint32_t key = 0xFFFFFFFF;  // from << 16 | to
+    int cost = 0;
+  };
+  static constexpr int pen_cost_bits = 9;
 
   void clear(const Screen& next, std::string& out);
+  void place_cursor(int row, int col, std::string& out);
   void render_row(int row, const Screen& next, std::string& out);
-  int sgr_cost(int from, int to);
+  int pen_change_cost(Pen from, Pen to);
   void emit(const Back& b, int to_col, int to_pen, int row, const Screen& next, std::string& out);
 
   TerminalProfile profile_;
@@ -61,6 +73,8 @@ class Renderer {
   std::vector<int> cost_;
   std::vector<Back> back_;
   std::vector<int> sgr_cache_;
+  std::vector<Step> steps_;
+  std::array<PenCost, 1 << pen_cost_bits> pen_costs_{};
 };
 
 }  // namespace platform::terminal

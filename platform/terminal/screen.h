@@ -5,6 +5,7 @@
 // its background, monochrome attributes into colours, the mouse pointer drawn in.
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/frontend.h"
 #include "platform/video.h"
@@ -22,6 +23,8 @@ struct Cell {
   std::uint8_t flags = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+static_assert(sizeof(Cell) == 3 && std::has_unique_object_representations_v<Cell>);  // compared as bytes
 
 inline constexpr int screen_cells = video::rows * video::cols;
 

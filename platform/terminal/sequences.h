@@ -15,9 +15,9 @@ namespace platform::terminal {
 // --- sinks ---
 struct ByteCounter {
   int n = 0;
-  void put(char) { ++n; }
-  void put(std::string_view s) { n += static_cast<int>(s.size()); }
-  void number(int v) { n += v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4; }
+  constexpr void put(char) { ++n; }
+  constexpr void put(std::string_view s) { n += static_cast<int>(s.size()); }
+  constexpr void number(int v) { n += v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4; }
 };
 
 struct ByteWriter {
@@ -169,7 +169,7 @@ struct Position {
 
 namespace detail {
 template <class Sink>
-void csi_count(Sink& out, int n, char final) {
+constexpr void csi_count(Sink& out, int n, char final) {
   out.put("\x1b[");
   if (n != 1) out.number(n);
   out.put(final);
@@ -180,7 +180,7 @@ void csi_count(Sink& out, int n, char final) {
 // position, or vertical and horizontal steps (LF, RI, CR, BS, CUU/CUD/CUF/CUB, VPA, CHA).
 // Output processing is off on our terminal, so LF moves straight down.
 template <class Sink>
-void write_move(const Position& from, int row, int col, Sink& out) {
+constexpr void write_move(const Position& from, int row, int col, Sink& out) {
   auto cup = [&](auto& o) {
     o.put("\x1b[");
     if (row != 0 || col != 0) o.number(row + 1);
@@ -286,10 +286,26 @@ void write_move(const Position& from, int row, int col, Sink& out) {
   }
 }
 
-[[nodiscard]] inline int move_cost(const Position& from, int row, int col) {
+[[nodiscard]] constexpr int move_cost(const Position& from, int row, int col) {
   ByteCounter c;
   write_move(from, row, col, c);
   return c.n;
 }
+
+// The cost of moving the cursor within a row, from column `a` to column `b` (0-based).
+struct RowMoves {
+  std::array<std::array<std::uint8_t, 80>, 80> cost{};
+};
+constexpr RowMoves make_row_moves() {
+  RowMoves t;
+  for (int a = 0; a < 80; ++a)
+    for (int b = 0; b < 80; ++b)
+      t.cost[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
+          static_cast<std::uint8_t>(move_cost({5, a, true}, 5, b));
+  return t;
+}
+inline constexpr RowMoves row_moves = make_row_moves();
+static_assert(row_moves.cost[3][4] == 3 && row_moves.cost[9][0] == 1 && row_moves.cost[9][8] == 1 &&
+              row_moves.cost[0][40] == 5);
 
 }  // namespace platform::terminal

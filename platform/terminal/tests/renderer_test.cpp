@@ -173,9 +173,9 @@ TEST_F(RendererBytes, CursorMovesAndVisibilityAreMinimal) {
   struct Case {
     int row, col;
     const char* bytes;
-  } cases[] = {
-      {0, 1, "\x1b[C"}, {0, 0, "\r"}, {3, 0, "\n\n\n"}, {4, 0, "\n"}, {3, 0, "\x1bM"}, {3, 40, "\x1b[40C"},
-      {20, 5, "\x1b[21;6H"}, {21, 0, "\r\n"}, {21, 3, "\x1b[3C"},
+  } cases[] = {  // a few cells in the current colours are cheaper to print again than to move over
+      {0, 1, " "}, {0, 0, "\r"}, {3, 0, "\n\n\n"}, {4, 0, "\n"}, {3, 0, "\x1bM"}, {3, 40, "\x1b[40C"},
+      {20, 5, "\x1b[21;6H"}, {21, 0, "\r\n"}, {21, 3, "   "},
   };
   s.cursor_visible = true;
   bool first = true;

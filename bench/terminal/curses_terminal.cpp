@@ -1,0 +1,118 @@
+#include "bench/terminal/curses_terminal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <bitset>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+#include "platform/cp437.h"
+#include "platform/terminal/sequences.h"
+
+namespace bench::terminal {
+
+std::size_t drain(int fd) {
+  std::size_t total = 0;
+  std::array<char, 65536> buf{};
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n <= 0) return total;
+    total += static_cast<std::size_t>(n);
+  }
+}
+
+std::int64_t cpu_now_ns() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+struct CursesTerminal::Impl {
+  int pipe_read = -1;
+  FILE* out = nullptr;
+  FILE* in = nullptr;
+  SCREEN* screen = nullptr;
+  std::bitset<256> pairs;  // colour pairs set up so far (pair = attribute + 1)
+  platform::terminal::Screen shown;
+  bool first = true;
+
+  short pair_for(std::uint8_t attr) {
+    if (!pairs[attr]) {
+      init_pair(static_cast<short>(attr + 1), static_cast<short>(platform::terminal::ansi_index(attr & 0x0F)),
+                static_cast<short>(platform::terminal::ansi_index(attr >> 4)));
+      pairs[attr] = true;
+    }
+    return static_cast<short>(attr + 1);
+  }
+};
+
+CursesTerminal::CursesTerminal(const std::string& term) : impl_(std::make_unique<Impl>()) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  ::setenv("LINES", "25", 1);
+  ::setenv("COLUMNS", "80", 1);
+  int p[2];
+  if (::pipe2(p, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  ::fcntl(p[0], F_SETFL, O_NONBLOCK);
+  ::fcntl(p[1], F_SETPIPE_SZ, 1 << 20);
+  impl_->pipe_read = p[0];
+  impl_->out = ::fdopen(p[1], "w");
+  impl_->in = std::fopen("/dev/null", "r");
+  impl_->screen = newterm(term.c_str(), impl_->out, impl_->in);
+  if (!impl_->screen) throw std::runtime_error("newterm " + term);
+  set_term(impl_->screen);
+  start_color();
+  curs_set(0);
+  leaveok(stdscr, TRUE);
+  wrefresh(stdscr);  // the set-up output is not counted
+  std::fflush(impl_->out);
+  drain(impl_->pipe_read);
+  for (auto& c : impl_->shown.cells) c.flags = platform::terminal::cell_flags::unknown;
+}
+
+CursesTerminal::~CursesTerminal() {
+  set_term(impl_->screen);
+  endwin();
+  delscreen(impl_->screen);
+  std::fclose(impl_->out);
+  std::fclose(impl_->in);
+  drain(impl_->pipe_read);
+  ::close(impl_->pipe_read);
+}
+
+Update CursesTerminal::show(const platform::terminal::Screen& s) {
+  set_term(impl_->screen);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      const auto& cell = s.at(r, c);
+      if (cell == impl_->shown.at(r, c)) continue;
+      std::array<wchar_t, 2> w{static_cast<wchar_t>(platform::cp437::to_unicode(cell.ch)), 0};
+      cchar_t cc{};
+      setcchar(&cc, w.data(), A_NORMAL, impl_->pair_for(cell.attr), nullptr);
+      mvwadd_wchnstr(stdscr, r, c, &cc, 1);
+    }
+  if (s.cursor_visible) {
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, s.cursor.row, s.cursor.col);
+  } else {
+    leaveok(stdscr, TRUE);
+  }
+  const bool cursor_change = impl_->first || s.cursor_visible != impl_->shown.cursor_visible;
+  impl_->shown = s;
+  impl_->first = false;
+  const std::int64_t t0 = cpu_now_ns();
+  if (cursor_change) curs_set(s.cursor_visible ? 1 : 0);
+  wrefresh(stdscr);
+  const std::int64_t t1 = cpu_now_ns();
+  std::fflush(impl_->out);
+  return {drain(impl_->pipe_read), t1 - t0};
+}
+
+}  // namespace bench::terminal

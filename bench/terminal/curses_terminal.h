@@ -1,0 +1,38 @@
+#pragma once
+// ncurses as the yardstick: a SCREEN of its own (newterm) for a given TERM that writes
+// into a pipe, fed the same cell changes as our renderer; the bytes it writes are counted.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/terminal/screen.h"
+
+namespace bench::terminal {
+
+struct Update {
+  std::size_t bytes = 0;
+  std::int64_t cpu_ns = 0;  // CPU time of the refresh alone
+};
+
+class CursesTerminal {
+ public:
+  explicit CursesTerminal(const std::string& term);
+  ~CursesTerminal();
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  // Writes the cells that differ from what was shown before into ncurses' window, places
+  // the cursor, then refreshes (the refresh is what is timed).
+  Update show(const platform::terminal::Screen& s);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Reads everything waiting in a pipe; returns the number of bytes.
+std::size_t drain(int fd);
+// CPU time of the process in nanoseconds.
+std::int64_t cpu_now_ns();
+
+}  // namespace bench::terminal
