@@ -246,7 +246,7 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
     const int e2 = last_changed[static_cast<std::size_t>(e1 - 1)] + 1;  // the run up to its last change
     const bool unchanged = !changed[cu];
     const int jump_to = unchanged ? next_changed[cu] : cols;  // <= last: c is before the last change
-    const int jump_cost = unchanged ? row_moves.cost[cu][static_cast<std::size_t>(jump_to)] : 0;
+    const int jump_cost = unchanged ? row_move_cost(c, jump_to) : 0;
     // Inside a run after a changed cell of it, a repeat or erase is never cheaper than
     // one that starts earlier in the run.
     const bool mid_run = c > lo && changed[cu - 1] && keys[cu - 1] == keys[cu];
@@ -261,7 +261,7 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
         if (e <= c || (k == 1 && e == e1)) continue;
         erase_next[k] = e < cols ? (changed[static_cast<std::size_t>(e)] ? e : next_changed[static_cast<std::size_t>(e)])
                                  : cols;
-        erase_cost[k] = count_cost(e - c) + (erase_next[k] < cols ? row_moves.cost[cu][static_cast<std::size_t>(erase_next[k])] : 0);
+        erase_cost[k] = count_cost(e - c) + (erase_next[k] < cols ? row_move_cost(c, erase_next[k]) : 0);
       }
     }
     const bool repeat_here = can_repeat && !mid_run;

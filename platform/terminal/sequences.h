@@ -2,6 +2,7 @@
 // The output sequences the renderer writes, each usable with two sinks: one that appends
 // the bytes and one that only counts them, so that the renderer can price a choice with
 // exactly the code that later writes it.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -292,20 +293,19 @@ constexpr void write_move(const Position& from, int row, int col, Sink& out) {
   return c.n;
 }
 
-// The cost of moving the cursor within a row, from column `a` to column `b` (0-based).
-struct RowMoves {
-  std::array<std::array<std::uint8_t, 80>, 80> cost{};
-};
-constexpr RowMoves make_row_moves() {
-  RowMoves t;
-  for (int a = 0; a < 80; ++a)
-    for (int b = 0; b < 80; ++b)
-      t.cost[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
-          static_cast<std::uint8_t>(move_cost({5, a, true}, 5, b));
-  return t;
+// The cost of moving the cursor within a row, from column `a` to column `b` (0-based):
+// what write_move writes for it (CR, BS, CUF, CUB or CHA; never more than an absolute move).
+[[nodiscard]] constexpr int row_move_cost(int a, int b) {
+  if (a == b) return 0;
+  if (b == 0) return 1;  // CR
+  auto csi = [](int n) { return n == 1 ? 3 : 3 + (n < 10 ? 1 : n < 100 ? 2 : 3); };
+  const int d = b - a;
+  int best = csi(b + 1);  // CHA
+  if (d > 0) return std::min(best, csi(d));
+  best = std::min(best, csi(-d));  // CUB
+  return -d <= 3 ? std::min(best, -d) : best;  // BS
 }
-inline constexpr RowMoves row_moves = make_row_moves();
-static_assert(row_moves.cost[3][4] == 3 && row_moves.cost[9][0] == 1 && row_moves.cost[9][8] == 1 &&
-              row_moves.cost[0][40] == 5);
+static_assert(row_move_cost(3, 4) == 3 && row_move_cost(9, 0) == 1 && row_move_cost(9, 8) == 1 &&
+              row_move_cost(0, 40) == 5);
 
 }  // namespace platform::terminal

@@ -189,6 +189,16 @@ TEST_F(RendererBytes, CursorMovesAndVisibilityAreMinimal) {
   EXPECT_EQ(frame(s), "\x1b[?25l");
 }
 
+TEST(CursorMoves, RowCostsAreWhatIsWritten) {
+  for (int a = 0; a < 80; ++a)
+    for (int b = 0; b < 80; ++b) {
+      std::string bytes;
+      ByteWriter w{bytes};
+      write_move({7, a, true}, 7, b, w);
+      ASSERT_EQ(row_move_cost(a, b), static_cast<int>(bytes.size())) << a << " -> " << b;
+    }
+}
+
 TEST_F(RendererBytes, SynchronizedOutputBracketsOnlyFramesOfSeveralRows) {
   r.set_synchronized(true);
   const std::string first = frame(s);
