@@ -148,8 +148,12 @@ std::optional<KeyStroke> keypad_char(char f) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const TerminalReply& r) {
-  return os << (r.kind == TerminalReply::Kind::sync_output_supported ? "Reply{sync supported}"
-                                                                      : "Reply{sync unsupported}");
+  switch (r.kind) {
+    case TerminalReply::Kind::sync_output_supported: return os << "Reply{sync supported}";
+    case TerminalReply::Kind::sync_output_unsupported: return os << "Reply{sync unsupported}";
+    case TerminalReply::Kind::cursor_position: return os << "Reply{cursor " << r.row << "," << r.col << "}";
+  }
+  return os;
 }
 
 std::ostream& operator<<(std::ostream& os, const TerminalEvent& e) {
@@ -307,6 +311,12 @@ InputDecoder::Step InputDecoder::csi(std::string_view s, std::size_t start, bool
     return done;
   }
   if (marker != 0 || !inter.empty()) return done;  // other replies: not keys
+  // A cursor position report. Row 1 is left to F3 with modifiers (CSI 1;m R), which has
+  // the same form; we only ever ask with the cursor on another row.
+  if (f == 'R' && p.count == 2 && p[0] > 1) {
+    out.emplace_back(TerminalReply{TerminalReply::Kind::cursor_position, p[0], p[1]});
+    return done;
+  }
 
   const unsigned mods = modifiers_from_parameter(p[1]) | alt_mod;
   switch (f) {

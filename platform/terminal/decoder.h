@@ -27,8 +27,11 @@ struct TerminalReply {
   enum class Kind : std::uint8_t {
     sync_output_supported,    // DECRQM for mode 2026: the terminal knows synchronized output
     sync_output_unsupported,  // DECRQM for mode 2026: it does not
+    cursor_position,          // CPR: where the cursor is (row, col), for rows other than 1
   };
   Kind kind = Kind::sync_output_unsupported;
+  int row = 0;
+  int col = 0;
   friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
 };
 std::ostream& operator<<(std::ostream&, const TerminalReply&);

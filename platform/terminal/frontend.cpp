@@ -38,6 +38,10 @@ TerminalFrontEnd::TerminalFrontEnd(int fd, bool own_fd, TerminalProfile profile)
       renderer_(profile),
       decoder_(DecoderOptions{tty_.backspace_sends_bs(), 20, 500}) {
   tty_.enter();
+  if (profile.repeat_char) {
+    renderer_.set_repeat(false);
+    tty_.write_all(modes::probe_repeat);
+  }
   check_size();
 }
 
@@ -107,6 +111,8 @@ void TerminalFrontEnd::deliver(InputQueue& queue) {
       queue.push(*m);
     } else if (const auto* r = std::get_if<TerminalReply>(&e)) {
       if (r->kind == TerminalReply::Kind::sync_output_supported) renderer_.set_synchronized(true);
+      if (r->kind == TerminalReply::Kind::cursor_position && r->row == modes::probe_repeat_row)
+        renderer_.set_repeat(r->col == modes::probe_repeat_col_if_repeated);
     }
   }
   events_.clear();

@@ -27,6 +27,12 @@ inline constexpr std::string_view enter_keyboard =
     "\x1b[>4;1m"  // xterm: modifyOtherKeys
     "\x1b[>1u";   // kitty: disambiguated keys
 inline constexpr std::string_view probe_sync = "\x1b[?2026$p";  // DECRQM: synchronized output?
+// Does the terminal really repeat characters (REP)? Many claim the xterm family without
+// it. An "a", REP once, then a cursor position report from row 25: column 3 means yes.
+// The row is cleared again; the first frame paints everything anyway.
+inline constexpr int probe_repeat_row = 25;
+inline constexpr int probe_repeat_col_if_repeated = 3;
+inline constexpr std::string_view probe_repeat = "\x1b[25;1Ha\x1b[1b\x1b[6n\x1b[2K\x1b[H";
 inline constexpr std::string_view leave_keyboard =
     "\x1b[<u"
     "\x1b[>4;0m";

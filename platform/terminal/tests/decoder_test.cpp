@@ -230,6 +230,8 @@ TEST(Decoder, RepliesAndBrokenSequences) {
   check({
       {"sync supported", "\x1b[?2026;2$y", {TerminalReply{Kind::sync_output_supported}}},
       {"sync unknown", "\x1b[?2026;0$y", {TerminalReply{Kind::sync_output_unsupported}}},
+      {"cursor position (the repeat probe)", "\x1b[25;3R", {TerminalReply{Kind::cursor_position, 25, 3}}},
+      {"row 1 is F3 with Shift, not a position", "\x1b[1;2R", {keys::shift_f(3)}},
       {"device attributes", "\x1b[?62;22c", {}},
       {"kitty flags", "\x1b[?1u", {}},
       {"broken by a control byte", "\x1b[1;5\x03", {keys::ctrl('C')}},
