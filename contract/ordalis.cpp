@@ -1,0 +1,101 @@
+// Start of the run, the title picture, the masks in their zones, and the end.
+#include "contract/ordalis.h"
+
+#include "calculator/radedu.h"
+#include "contract/screens.h"
+#include "contract/session.h"
+#include "platform/machine.h"
+#include "utilities/duzezore/duzezore.h"
+
+namespace contract {
+
+namespace {
+
+constexpr std::string_view full_screen = "0101";
+constexpr std::string_view editor_position = "0701";
+constexpr std::string_view program_name = "ORDALIS";
+
+// The title date fields of the address and contract data screens.
+constexpr int title_day_field = 30, title_month_field = 31, title_year_field = 32;
+// The dates of the contract data screen.
+constexpr int contract_day_field = 2, down_payment_day_field = 6;
+
+void banner(platform::Console& console) {
+  console.write_line("");
+  console.write_line("T H - O R D A L I S P L A N   Version 1.4");
+  console.write_line("Ein Produkt von TANNHOLM DATEN");
+  console.write_line("");
+  console.write_line("");
+}
+
+std::string_view digits_of(const std::array<char, 2>& d) { return {d.data(), d.size()}; }
+
+// Today's date into the title bar of a screen, as two-digit texts.
+void put_title_date(Session& s, unsigned zone) {
+  const TwoDigitDate today = s.today();
+  const auto day = today.day.digits(), month = today.month.digits(), year = today.year.digits();
+  s.put(zone, title_day_field, digits_of(day));
+  s.put(zone, title_month_field, digits_of(month));
+  s.put(zone, title_year_field, digits_of(year));
+}
+
+void put_date(Session& s, unsigned zone, int first_field, const TwoDigitDate& date) {
+  s.put_number(zone, first_field, date.day.value());
+  s.put_number(zone, first_field + 1, date.month.value());
+  s.put_number(zone, first_field + 2, date.year.value());
+}
+
+// The title picture until TAB; every other key and every click is ignored.
+void title(Session& s) {
+  s.load(zone::address, "anfang", full_screen);
+  s.show_zone(zone::address);
+  while (s.wait_key(zone::address).key != key::tab) {
+  }
+  s.close_zone(zone::address);
+  s.tm().help.program = program_name;
+}
+
+void load_screens(Session& s) {
+  Contract& c = s.contract();
+  s.masks().set_century(century_prefix(s.today().year));
+  s.load(zone::editor, "ordalis4", editor_position);
+  s.load(zone::text, "ordalis3", full_screen);
+  s.load(zone::data, "ordalis2", full_screen);
+  put_title_date(s, zone::data);
+  c.data.contract_date = s.today();
+  c.data.down_payment_date = s.today();
+  put_date(s, zone::data, contract_day_field, c.data.contract_date);
+  put_date(s, zone::data, down_payment_day_field, c.data.down_payment_date);
+  s.load(zone::list, "ordalis1", full_screen);
+  s.load(zone::address, "ordalis", full_screen);
+  put_title_date(s, zone::address);
+}
+
+void end_program(Session& s) {
+  for (const unsigned z : {zone::editor, zone::text, zone::data, zone::list}) s.close_zone(z);
+  maker_window(s);
+  s.tm().tmend();
+  s.set_return_code(0);  // the engine's end call: its entries give no return code of their own
+}
+
+}  // namespace
+
+void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine) {
+  calculator::register_radedu(machine.programs(), machine, engine);
+  utilities::register_duzezore(machine);
+}
+
+int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {
+  Session s(machine, engine, options.settings_file);
+  banner(machine.console());
+  s.tm().tmstart();
+  title(s);
+  s.contract() = Contract::fresh(s.today(), TextSettings::defaults());
+  s.contract().text.settings = load_text_settings(machine, s.settings_file());
+  load_screens(s);
+  address_screen(s);
+  end_program(s);
+  return s.return_code();
+}
+
+}  // namespace contract

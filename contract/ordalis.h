@@ -1,0 +1,38 @@
+#pragma once
+// ORDALIS, the contract application: the main program of the deliverable. A run shows
+// the banner and the title picture, lets the user draft one contract on four screens
+// (addresses, positions, contract data, contract text), prints it on LPT1, and ends
+// through the maker window. Only the contract text settings are kept, in "VERTRAG.DAT".
+//
+//   platform::Machine& m = ...;
+//   forms::Rarevoz engine(m);
+//   contract::register_called_programs(m, engine);
+//   return contract::run_ordalis(m, &engine);
+#include <filesystem>
+
+#include "contract/logic/settings_file.h"
+
+namespace platform {
+class Machine;
+}
+namespace forms {
+class Rarevoz;
+}
+
+namespace contract {
+
+struct RunOptions {
+  // The contract text settings file; a plain name lies in the current directory.
+  std::filesystem::path settings_file{settings_file_name};
+};
+
+// Adds the programs ORDALIS calls by name to the machine: the calculator ("RADEDU",
+// "radedu") and the printer test ("duzezore"). The animation programs of the maker
+// window are not part of this build; their calls resolve to nothing.
+void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine);
+
+// One run; returns the exit code (the return code of the last call). `engine` null:
+// the engine cannot be loaded, and the run ends after the banner.
+int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options = {});
+
+}  // namespace contract

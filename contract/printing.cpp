@@ -1,0 +1,74 @@
+// F4 "Drucken" on the contract data screen: the printer test, the printer error window
+// (mask "druck-fehl", zone 06) with retry and cancel, the progress window (mask
+// "druckmaske", zone 07), and the page on LPT1.
+#include <cstdint>
+
+#include "contract/logic/contract_page.h"
+#include "contract/screens.h"
+#include "platform/machine.h"
+#include "platform/runtime/file_errors.h"
+#include "platform/runtime/line_file.h"
+#include "utilities/duzezore/duzezore.h"
+
+namespace contract {
+
+namespace {
+constexpr std::string_view printer_file_name = "LPT1";
+constexpr std::string_view error_window_position = "0719";
+constexpr std::string_view progress_window_position = "0818";
+
+// DUZEZORE's answer: true when the printer takes data.
+bool printer_ready(Session& s) {
+  char status = 0;
+  s.call(utilities::duzezore_name, {&status, 1});
+  return static_cast<std::uint8_t>(status) == platform::printer_status::ready;
+}
+
+// Until the printer is ready (true) or the user gives up with ESC (false).
+bool wait_for_printer(Session& s) {
+  if (printer_ready(s)) return true;
+  s.load(zone::printer_error, "druck-fehl", error_window_position);
+  s.show_zone(zone::printer_error);
+  bool ready = false;
+  for (;;) {
+    s.clear_keys();
+    const unsigned k = s.wait_key(zone::printer_error).key;
+    if (k == key::esc) break;
+    if (k == key::tab && printer_ready(s)) {
+      ready = true;
+      break;
+    }
+  }
+  s.close_zone(zone::printer_error);
+  s.show_zone(zone::data);
+  return ready;
+}
+
+void write_page(Session& s, std::string_view page) {
+  platform::Machine& m = s.machine();
+  runtime::PrinterFile lpt(m.printer());
+  runtime::check(m, printer_file_name, lpt.open_output());
+  runtime::check(m, printer_file_name, contract::write_page(m.printer(), page));
+  runtime::check(m, printer_file_name, lpt.close());
+}
+}  // namespace
+
+void print_contract(Session& s) {
+  Contract& c = s.contract();
+  if (const auto refusal = print_refusal(c.positions, c.text.settings)) {
+    s.refuse(*refusal);
+    return;
+  }
+  // The printer is asked before LPT1 is opened: a printer that is not ready must not end
+  // the run with a file error, and a cancelled print leaves the last page alone.
+  if (!wait_for_printer(s)) return;
+  s.load(zone::printing, "druckmaske", progress_window_position);
+  s.show_zone(zone::printing);
+  s.show_screen();
+  c.text.down_payment_due = down_payment(c.positions.totals().gross, c.text.settings.down_payment_percentage);
+  write_page(s, contract_page(c));
+  s.close_zone(zone::printing);
+  s.show_zone(zone::data);
+}
+
+}  // namespace contract

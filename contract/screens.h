@@ -1,0 +1,46 @@
+#pragma once
+// The screens of ORDALIS. They are nested calls: the address screen calls the positions
+// list, the list calls the contract data screen, that screen calls the contract text
+// screen and printing. Each returns when the user goes back one level, or with
+// Flow::end_program when ALT-X or ALT-F4 ends the program from wherever it is.
+#include "contract/session.h"
+
+namespace contract {
+
+// Names of the calculator: from the screens and from the position editor.
+inline constexpr std::string_view calculator_name = "RADEDU";
+inline constexpr std::string_view editor_calculator_name = "radedu";
+
+// The address screen (zone 01), shown with field 01; its loop until the end of the program.
+void address_screen(Session& s);
+// TAB on the address screen: the positions list (zone 02) until ESC or the end.
+Flow positions_list(Session& s);
+
+// How the position editor was left.
+enum class EditorEnd : std::uint8_t { committed, cancelled, end_program };
+// The position editor (zone 05) on the current position.
+EditorEnd position_editor(Session& s);
+
+// TAB on the positions list: the contract data screen (zone 03) until ESC or the end.
+Flow contract_data_screen(Session& s);
+// F10 on the contract data screen: the contract text screen (zone 04).
+Flow contract_text_screen(Session& s);
+// F4 on the contract data screen: the printer test and the page on LPT1.
+void print_contract(Session& s);
+
+// The end of the program: the maker window over the title picture.
+void maker_window(Session& s);
+
+// Field navigation of the address, contract data and contract text screens (`last` is
+// the screen's last field number). False when the key is no navigation key.
+bool navigate(const Input& in, int& field, int last);
+// A click on an object that is not a key button, on the same screens: the entry stays
+// where it was when the object is blank or the current field; otherwise a field 01 to
+// `limit` becomes the current one.
+void click_field(Session& s, const Input& in, int& field, int limit);
+
+// The proposed down payment for the current gross total and `percentage`; nullopt (after
+// the refusal was shown) when it would not fit.
+std::optional<Amount> proposed_down_payment(Session& s, const Percent& percentage);
+
+}  // namespace contract

@@ -1,0 +1,89 @@
+#pragma once
+// A run of ORDALIS on the headless machine: the engine, the calculator and the printer
+// test registered as the executable does it, "VERTRAG.DAT" in a temporary directory, the
+// page in a MemoryPrinter. A test scripts keys and mouse, runs the program, and reads the
+// screen the user saw at the wait where the script ran out.
+//
+//   OrdalisRun r;
+//   r.title().type("Herrn").key(keys::tab);
+//   r.run();                                   // ends at the wait after the script
+//   EXPECT_EQ(r.h.text(7, 19, 5), "Herrn");
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "contract/ordalis.h"
+#include "forms/engine/rarevoz.h"
+#include "platform/headless/headless.h"
+#include "platform/runtime/tests/test_files.h"
+
+namespace contract::testing {
+
+namespace keys = platform::keys;
+using Image = std::array<std::uint8_t, platform::video::screen_bytes>;
+
+inline platform::headless::Options options_at(platform::LocalTime start) {
+  platform::headless::Options o;
+  o.start = start;
+  return o;
+}
+
+struct OrdalisRun {
+  explicit OrdalisRun(platform::headless::Options options = {}) : h(std::move(options)), engine(h.machine()) {
+    register_called_programs(h.machine(), engine);
+  }
+
+  // --- the script ---
+  platform::headless::Headless& title() { return h.key(keys::tab); }
+  // From the title through the address screen straight into the position editor.
+  platform::headless::Headless& to_editor() { return title().key(keys::tab); }
+  // A position typed into the editor and committed with TAB: the quantity and the price
+  // as typed after clearing the quantity ("2,5" and "19,99").
+  platform::headless::Headless& position(std::string_view text, std::string_view qty, std::string_view price) {
+    h.type(text).key(keys::enter).key(keys::ctrl_home).type(qty).key(keys::enter).type(price);
+    return h.key(keys::tab);
+  }
+  // Both answers of the maker window: one replays the animation, the other ends it.
+  platform::headless::Headless& leave_maker_window() { return h.key(keys::tab).key(keys::esc); }
+
+  // Runs the program until it ends or the script runs out at a wait.
+  void run() {
+    ended = h.run([&] { exit_code = run_ordalis(h.machine(), &engine, {dir / "VERTRAG.DAT"}); });
+  }
+  // The program came to its end by itself (not stopped at a wait).
+  [[nodiscard]] bool finished() const { return !ended.has_value(); }
+
+  [[nodiscard]] std::filesystem::path settings() const { return dir / "VERTRAG.DAT"; }
+  [[nodiscard]] Image visible() {
+    Image img{};
+    const auto& v = h.machine().video();
+    const auto page = v.page(v.active_page());
+    std::copy_n(page.begin(), img.size(), img.begin());
+    return img;
+  }
+  [[nodiscard]] const std::vector<std::string>& pages() { return h.printer().pages(); }
+
+  runtime::testing::TempDir dir;
+  platform::headless::Headless h;
+  forms::Rarevoz engine;
+  std::optional<platform::RunEnded> ended;
+  int exit_code = -1;
+};
+
+// Where two screens differ: "row r col c: 'x' 7f / 'y' 30", empty when they are equal.
+inline std::string first_difference(const Image& a, const Image& b) {
+  for (std::size_t i = 0; i < a.size(); i += 2) {
+    if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+      const std::size_t cell = i / 2;
+      return "row " + std::to_string(cell / 80 + 1) + " col " + std::to_string(cell % 80 + 1);
+    }
+  }
+  return {};
+}
+
+}  // namespace contract::testing

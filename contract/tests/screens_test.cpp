@@ -1,0 +1,266 @@
+// The address, contract data and contract text screens: navigation, clicks, clearing,
+// the delivery date types, the down payment, the text settings and "VERTRAG.DAT", and
+// the calculator over every screen.
+#include <functional>
+#include <string>
+
+#include "contract/tests/fixture.h"
+
+namespace contract::testing {
+namespace {
+
+using runtime::testing::read_file;
+using runtime::testing::write_file;
+
+// Address screen fields: row and column of fields 01..11.
+struct Cell {
+  int row, col;
+};
+constexpr Cell address_fields[] = {{7, 19},  {9, 19},  {11, 19}, {13, 19}, {13, 32}, {15, 19},
+                                   {20, 27}, {21, 27}, {22, 27}, {23, 27}, {23, 34}};
+
+void to_data(OrdalisRun& r) { r.to_editor().keys({keys::esc, keys::tab}); }
+
+TEST(AddressScreen, NavigationWrapsAtBothEnds) {
+  struct Case {
+    const char* what;
+    std::vector<platform::KeyStroke> keys;
+    int field;  // where "Q" lands
+  };
+  const Case cases[] = {
+      {"up on 01 goes to 11", {keys::up}, 11},
+      {"Enter on 11 goes to 01", {keys::page_down, keys::enter}, 1},
+      {"down", {keys::down, keys::down}, 3},
+      {"page down", {keys::page_down}, 11},
+      {"page up", {keys::down, keys::page_up}, 1},
+      {"Enter", {keys::enter, keys::enter, keys::up}, 2},
+  };
+  for (const Case& c : cases) {
+    OrdalisRun r;
+    r.title();
+    for (const auto& k : c.keys) r.h.key(k);
+    r.h.type("Q");
+    r.run();
+    const Cell at = address_fields[c.field - 1];
+    EXPECT_EQ(r.h.text(at.row, at.col, 1), "Q") << c.what;
+  }
+}
+
+TEST(AddressScreen, ClicksChooseAFieldAndF8ClearsAll) {
+  OrdalisRun r;
+  r.title().type("Herrn").key(keys::enter).type("Hans");
+  r.h.click(21, 30).type("Sohn");  // the delivery name
+  r.h.click(2, 68).type("X");      // the title date is no field to click into: the entry starts over
+  r.run();
+  EXPECT_EQ(r.h.text(21, 27, 5), "XSohn");
+  EXPECT_EQ(r.h.text(2, 68, 2), "20");
+
+  OrdalisRun cleared;
+  cleared.title().type("Herrn").key(keys::enter).type("Hans").key(keys::enter).type("Weg 1");
+  cleared.h.click(21, 30).type("Sohn").key(keys::f(8)).type("Q");
+  cleared.run();
+  for (int n = 1; n <= 11; ++n) {
+    const Cell at = address_fields[n - 1];
+    EXPECT_EQ(cleared.h.text(at.row, at.col, 4), n == 1 ? "Q   " : "    ") << "field " << n;
+  }
+}
+
+TEST(ContractDataScreen, TabDoesNothing) {
+  OrdalisRun before, after;
+  to_data(before);
+  to_data(after);
+  before.h.key(keys::enter).type("7");
+  after.h.key(keys::enter).key(keys::tab).type("7");
+  before.run();
+  after.run();
+  EXPECT_EQ(first_difference(before.visible(), after.visible()), "");
+}
+
+TEST(ContractDataScreen, DeliveryTypeKeysAndTextsChooseOneRadioButton) {
+  struct Case {
+    const char* what;
+    std::function<void(platform::headless::Headless&)> choose;
+    int row;  // of the chosen radio button
+  };
+  const Case cases[] = {
+      {"ALT-F2", [](auto& h) { h.key(keys::alt_f(2)); }, 21},
+      {"ALT-F3", [](auto& h) { h.key(keys::alt_f(3)); }, 23},
+      {"ALT-F3, ALT-F1", [](auto& h) { h.keys({keys::alt_f(3), keys::alt_f(1)}); }, 19},
+      {"click on Fixtermin", [](auto& h) { h.click(21, 14); }, 21},
+      {"click on Auf Abruf ca.", [](auto& h) { h.click(23, 14); }, 23},
+  };
+  for (const Case& c : cases) {
+    OrdalisRun r;
+    to_data(r);
+    c.choose(r.h);
+    r.run();
+    for (const int row : {19, 21, 23})
+      EXPECT_EQ(r.h.text(row, 9, 1) != " ", row == c.row) << c.what << ", row " << row;
+  }
+}
+
+TEST(ContractDataScreen, DownPaymentIsProposedFromTheGrossTotal) {
+  struct Case {
+    std::string_view price, percent, shown;
+  };
+  const Case cases[] = {
+      {"1150", "", "   345,00"},  // the default 30 %
+      {"1150", "33", "   379,50"},
+      {"0,01", "50", "     0,01"},  // 0,005 rounds up
+  };
+  for (const Case& c : cases) {
+    OrdalisRun r;
+    r.to_editor();
+    r.position("X", "1", c.price);
+    r.h.key(keys::tab);
+    if (!c.percent.empty()) {
+      r.h.keys({keys::f(10), keys::enter, keys::ctrl_home}).type(c.percent).key(keys::enter).key(keys::tab);
+    }
+    r.run();
+    EXPECT_EQ(r.h.text(13, 19, 9), c.shown) << c.price << " at " << c.percent;
+  }
+  // A typed amount stays until the next proposal: after the text screen it is proposed again.
+  OrdalisRun r;
+  r.to_editor();
+  r.position("X", "1", "1150");
+  r.h.key(keys::tab).click(13, 25).key(keys::ctrl_home).type("100").key(keys::enter);
+  r.h.keys({keys::f(10), keys::esc});
+  r.run();
+  EXPECT_EQ(r.h.text(13, 19, 9), "   345,00");
+}
+
+TEST(ContractDataScreen, F8ResetsToTodayAndDeliveryTermin) {
+  OrdalisRun r;
+  to_data(r);
+  r.h.type("K1").key(keys::enter).key(keys::ctrl_home).type("5").key(keys::enter);
+  r.h.keys({keys::alt_f(3)}).key(keys::enter).type("Mai");
+  r.h.key(keys::f(8));
+  r.run();
+  EXPECT_EQ(r.h.text(7, 20, 6), "      ");
+  EXPECT_EQ(r.h.text(7, 42, 8), "20.12.26");
+  EXPECT_EQ(r.h.text(13, 42, 8), "20.12.26");
+  EXPECT_EQ(r.h.text(23, 28, 3), "   ");
+  EXPECT_NE(r.h.text(19, 9, 1), " ");
+  EXPECT_EQ(r.h.text(23, 9, 1), " ");
+}
+
+// A down payment beyond 99.999,99 cannot be proposed; the message says so.
+TEST(ContractDataScreen, DownPaymentThatDoesNotFitIsRefused) {
+  OrdalisRun r;
+  r.to_editor();
+  for (int n = 1; n <= 4; ++n) {
+    if (n > 1) r.h.key(keys::enter);
+    r.position("P", "1", "99999,99");
+  }
+  r.h.key(keys::tab);
+  r.run();
+  EXPECT_EQ(r.h.text(25, 1, 49), "Betrag zu groß: Anzahlung höchstens 99.999,99 DM ");
+}
+
+// The contract text screen in an empty directory: the defaults, created in the file.
+TEST(ContractTextScreen, FirstRunCreatesTheDefaultFile) {
+  OrdalisRun r;
+  to_data(r);
+  r.h.key(keys::f(10));
+  r.run();
+  const std::string file = read_file(r.settings());
+  ASSERT_EQ(file.size(), 654u + 2);
+  EXPECT_EQ(file.substr(0, 10), "JJJJ305005");
+  EXPECT_EQ(file.substr(file.size() - 14), "Unterschrift\r\n");
+  EXPECT_EQ(r.h.text(3, 7, 2), "30");
+  EXPECT_EQ(r.h.text(6, 30, 2), "50");
+  EXPECT_EQ(r.h.text(6, 47, 2), " 5");
+  EXPECT_EQ(r.h.text(14, 7, 41), "Der Restbetrag ist zahlbar bei Lieferung.");
+  EXPECT_EQ(r.h.text(11, 33, 8), "20.12.26");  // the down payment date
+}
+
+TEST(ContractTextScreen, TabSavesEscAndAltXLeaveTheFileAlone) {
+  // Gross total 1.000,00; down payment percentage 45, text line 1, switch 2 on.
+  auto edit = [](OrdalisRun& r) {
+    r.to_editor();
+    r.position("X", "1", "1000");
+    r.h.keys({keys::tab, keys::f(10), keys::enter, keys::ctrl_home}).type("45").key(keys::enter).type("Zeile eins");
+    r.h.keys({keys::enter, keys::space});
+  };
+  OrdalisRun shown;
+  edit(shown);
+  shown.run();
+  EXPECT_EQ(shown.h.text(3, 25, 9), "   450,00");  // F200 follows the percentage at once
+
+  const std::string old_record = "NNNN102030";
+  struct Case {
+    const char* what;
+    platform::KeyStroke key;
+    bool saved;
+  };
+  for (const Case& c : {Case{"TAB", keys::tab, true}, Case{"ESC", keys::esc, false},
+                        Case{"ALT-X", keys::alt('x'), false}}) {
+    OrdalisRun r;
+    write_file(r.settings(), old_record + "\r\n");
+    edit(r);
+    r.h.key(c.key).key(keys::f(10));  // the text screen once more
+    r.run();
+    const std::string file = read_file(r.settings());
+    if (c.saved) {
+      EXPECT_EQ(file.substr(0, 10), "NJNN452030") << c.what;
+      EXPECT_EQ(file.substr(10, 10), "Zeile eins") << c.what;
+      EXPECT_EQ(r.h.text(3, 7, 2), "45") << c.what;
+    } else {
+      EXPECT_EQ(file, old_record + "\r\n") << c.what;
+      if (c.key == keys::esc) {
+        EXPECT_EQ(r.h.text(3, 7, 2), "10") << c.what;
+      }
+    }
+  }
+}
+
+TEST(ContractTextScreen, F8BlanksTheEditedSettings) {
+  OrdalisRun r;
+  to_data(r);
+  r.h.keys({keys::f(10), keys::f(8)});
+  r.run();
+  EXPECT_EQ(r.h.text(3, 7, 2), " 0");
+  EXPECT_EQ(r.h.text(14, 7, 72), std::string(72, ' '));
+  EXPECT_NE(r.h.text(3, 4, 1), " ");  // switch 1 set
+}
+
+// F6 calls the calculator; ESC there comes back to the same screen, cell for cell, and
+// the entry goes on in the same field. It starts again at the field's beginning, as after
+// every key that ends an entry, so both runs put the cursor there with Home first.
+TEST(Calculator, F6AndEscLeaveEveryScreenAsItWas) {
+  struct Screen {
+    const char* name;
+    std::function<void(OrdalisRun&)> reach;
+  };
+  const Screen screens[] = {
+      {"address screen", [](OrdalisRun& r) { r.title().type("Herrn").key(keys::enter).type("Ha"); }},
+      {"position editor", [](OrdalisRun& r) { r.to_editor().type("Tis"); }},
+      {"positions list",
+       [](OrdalisRun& r) {
+         r.to_editor();
+         r.position("Tisch", "1", "5");
+       }},
+      {"contract data screen", [](OrdalisRun& r) { to_data(r); r.h.type("K4"); }},
+      {"contract text screen", [](OrdalisRun& r) { to_data(r); r.h.keys({keys::f(10), keys::enter, keys::enter}); }},
+  };
+  for (const bool typing_after : {false, true}) {
+    for (const Screen& s : screens) {
+      OrdalisRun plain, calculated;
+      s.reach(plain);
+      s.reach(calculated);
+      calculated.h.keys({keys::f(6), keys::character('7'), keys::esc});
+      plain.h.key(keys::home);
+      calculated.h.key(keys::home);
+      if (typing_after) {
+        plain.h.type("Q");
+        calculated.h.type("Q");
+      }
+      plain.run();
+      calculated.run();
+      EXPECT_EQ(first_difference(plain.visible(), calculated.visible()), "") << s.name << typing_after;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace contract::testing

@@ -1,0 +1,149 @@
+// The run from the banner to the exit: the title picture, the century in the title
+// bars, the end from every screen and the editor, the maker window, the exit code.
+#include <functional>
+#include <string>
+
+#include "contract/tests/fixture.h"
+
+namespace contract::testing {
+namespace {
+
+constexpr std::string_view banner =
+    "\r\nT H - O R D A L I S P L A N   Version 1.4\r\nEin Produkt von TANNHOLM DATEN\r\n\r\n\r\n";
+
+bool on_title(OrdalisRun& r) { return r.h.text(24, 29, 24) == "Weiter mit der TAB-Taste"; }
+bool on_address_screen(OrdalisRun& r) { return r.h.text(5, 7, 11) == " Anschrift "; }
+// The maker window at "0219": its first text at window row 2, column 8.
+bool maker_window_at(OrdalisRun& r, int row, int col) {
+  return r.h.text(row + 1, col + 7, 22) == "Diese Software ist ein";
+}
+
+TEST(Start, BannerThenTitleWhereOnlyTabGoesOn) {
+  OrdalisRun r;
+  r.h.keys({keys::enter, keys::esc, keys::f(6), keys::alt('x'), keys::alt_f(4), keys::space});
+  r.h.click(10, 10).click(24, 40);
+  r.run();
+  EXPECT_EQ(r.h.machine().console().transcript(), banner);
+  EXPECT_TRUE(on_title(r));
+  EXPECT_EQ(r.h.text(2, 20, 41), "T H - O R D A L I S P L A N   Version 1.4");
+  EXPECT_EQ(r.h.attr(2, 20), 0x1E);
+
+  OrdalisRun t;
+  t.h.keys({keys::enter, keys::esc}).click(10, 10).key(keys::tab);
+  t.run();
+  EXPECT_TRUE(on_address_screen(t));
+}
+
+// The title bars show today with the century that belongs to the two-digit year.
+TEST(Start, TitleBarsShowTheCenturyOfTheYear) {
+  struct Case {
+    platform::LocalTime today;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {{2026, 12, 20}, "20.12.2026"}, {{2000, 1, 1}, "01.01.2000"}, {{2068, 6, 30}, "30.06.2068"},
+      {{1999, 3, 5}, "05.03.1999"},   {{1969, 7, 20}, "20.07.1969"},
+  };
+  for (const Case& c : cases) {
+    OrdalisRun address(options_at(c.today));
+    address.title();
+    address.run();
+    EXPECT_EQ(address.h.text(2, 68, 10), c.shown) << "address screen";
+    EXPECT_EQ(address.h.attrs(2, 68, 10), "70 70 70 70 70 70 70 70 70 70");
+
+    OrdalisRun data(options_at(c.today));
+    data.to_editor().keys({keys::esc, keys::tab});
+    data.run();
+    EXPECT_EQ(data.h.text(2, 68, 10), c.shown) << "contract data screen";
+  }
+}
+
+// How to reach each screen and the editor, and the end keys there.
+struct Place {
+  const char* name;
+  std::function<void(OrdalisRun&)> reach;
+};
+
+const Place places[] = {
+    {"address screen", [](OrdalisRun& r) { r.title().type("Herrn"); }},
+    {"position editor", [](OrdalisRun& r) { r.to_editor().type("Halb fertig"); }},
+    {"positions list", [](OrdalisRun& r) { r.to_editor().key(keys::esc); }},
+    {"contract data screen", [](OrdalisRun& r) { r.to_editor().keys({keys::esc, keys::tab}).type("K1"); }},
+    {"contract text screen", [](OrdalisRun& r) { r.to_editor().keys({keys::esc, keys::tab, keys::f(10)}); }},
+};
+
+TEST(End, AltXAndAltF4EndTheRunFromEveryScreenThroughTheMakerWindow) {
+  for (const Place& p : places) {
+    for (const auto end_key : {keys::alt('x'), keys::alt_f(4)}) {
+      SCOPED_TRACE(p.name);
+      OrdalisRun shown;
+      p.reach(shown);
+      shown.h.key(end_key);
+      shown.run();
+      EXPECT_TRUE(maker_window_at(shown, 2, 19));
+      EXPECT_EQ(shown.h.text(6, 30, 14), "TANNHOLM DATEN");  // F010, after the animation
+      EXPECT_EQ(shown.h.attrs(6, 30, 14), "1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e");
+      EXPECT_EQ(shown.h.text(13, 28, 18), "Ab 01.Januar 1995:");  // F020
+      EXPECT_TRUE(on_title(shown));  // the title picture around it
+
+      OrdalisRun ended;
+      p.reach(ended);
+      ended.h.key(end_key);
+      ended.leave_maker_window();
+      ended.run();
+      EXPECT_TRUE(ended.finished());
+      EXPECT_EQ(ended.exit_code, 0);
+      // The engine's end gives back the screen found at start: the banner.
+      EXPECT_EQ(ended.h.row(2).substr(0, 41), "T H - O R D A L I S P L A N   Version 1.4");
+    }
+  }
+}
+
+TEST(End, TheEndButtonIsAltF4) {
+  OrdalisRun r;
+  r.title().click(23, 70);  // " ALT-X : Ende " at row 22, column 62
+  r.run();
+  EXPECT_TRUE(maker_window_at(r, 2, 19));
+}
+
+// The replay key comes from the time of day: one hundredth later, the other key replays.
+TEST(End, TheTimeOfDayDecidesWhichKeyReplays) {
+  auto ends_with = [](int hundredths, platform::KeyStroke k) {
+    OrdalisRun r(options_at({2026, 12, 20, 10, 0, 0, hundredths}));
+    r.title().key(keys::alt('x')).key(k);
+    r.run();
+    return r.finished();
+  };
+  for (const int cs : {0, 1}) {
+    const bool tab_ends = ends_with(cs, keys::tab);
+    EXPECT_NE(tab_ends, ends_with(cs, keys::esc)) << cs;
+    EXPECT_NE(tab_ends, ends_with(cs + 1, keys::tab)) << cs;
+  }
+  // The replaying key shows the window again, with the texts in place.
+  OrdalisRun r;
+  const bool tab_ends = ends_with(0, keys::tab);
+  r.title().key(keys::alt('x')).key(tab_ends ? keys::esc : keys::tab);
+  r.run();
+  EXPECT_FALSE(r.finished());
+  EXPECT_TRUE(maker_window_at(r, 2, 19));
+}
+
+TEST(End, TheMakerWindowCanBeDragged) {
+  OrdalisRun r;
+  r.title().key(keys::alt('x'));
+  r.h.press(2, 21).move(4, 30).move(3, 31).release(3, 31);
+  r.run();
+  EXPECT_TRUE(maker_window_at(r, 3, 31));
+  EXPECT_FALSE(maker_window_at(r, 2, 19));
+}
+
+TEST(Start, WithoutTheEngineTheRunEndsAfterTheBanner) {
+  platform::headless::Headless h;
+  const auto ended = h.run([&] { (void)run_ordalis(h.machine(), nullptr); });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exit_code, 0);
+  EXPECT_EQ(h.machine().console().transcript(), std::string(banner) + "RAREVOZ nicht ladbar!\r\n");
+}
+
+}  // namespace
+}  // namespace contract::testing

@@ -1,0 +1,97 @@
+// The contract text screen (mask "ordalis3", zone 04): the four switches, the three
+// percentages and the ten free text lines of the contract text settings, edited in a
+// copy that only TAB ("Setzen") makes current and writes to "VERTRAG.DAT".
+#include <array>
+
+#include "contract/logic/settings_file.h"
+#include "contract/screens.h"
+
+namespace contract {
+
+namespace {
+constexpr int last_field = 17;
+constexpr int click_limit = 19;
+
+namespace field {
+constexpr int down_payment_percentage = 2, threshold_percentage = 5, discount_percentage = 6;
+// Display only.
+constexpr int down_payment_due = 20, down_payment_received = 21, down_payment_date = 22;
+}  // namespace field
+
+// The fields of switches 1..4 and of text lines 1..10.
+constexpr std::array<int, switch_count> switch_fields{1, 4, 9, 16};
+constexpr std::array<int, text_line_count> line_fields{3, 7, 8, 10, 11, 12, 13, 14, 15, 17};
+
+std::string_view digits_of(const std::array<char, 2>& d) { return {d.data(), d.size()}; }
+
+// The edited down payment due from the edited percentage, shown or only put.
+void edited_due(Session& s, bool shown) {
+  TextBlock& edited = s.contract().edited_text;
+  // A due that does not fit is refused; the field then shows no amount.
+  edited.down_payment_due = proposed_down_payment(s, edited.settings.down_payment_percentage).value_or(Amount{});
+  if (shown) {
+    s.show_number(zone::text, field::down_payment_due, edited.down_payment_due.value());
+  } else {
+    s.put_number(zone::text, field::down_payment_due, edited.down_payment_due.value());
+  }
+}
+
+// The edited settings into the fields of zone 04, which is then shown.
+void put_fields(Session& s) {
+  const Contract& c = s.contract();
+  const TextSettings& t = c.edited_text.settings;
+  for (std::size_t i = 0; i < switch_count; ++i) s.put(zone::text, switch_fields[i], {&t.switches[i], 1});
+  s.put_number(zone::text, field::down_payment_percentage, t.down_payment_percentage.value());
+  s.put_number(zone::text, field::threshold_percentage, t.discount_threshold_percentage.value());
+  s.put_number(zone::text, field::discount_percentage, t.discount_percentage.value());
+  for (std::size_t i = 0; i < line_fields.size(); ++i) s.put(zone::text, line_fields[i], t.lines[i].view());
+  edited_due(s, false);
+  s.put_number(zone::text, field::down_payment_received, c.data.down_payment_received.value());
+  const TwoDigitDate& d = c.data.down_payment_date;
+  const auto day = d.day.digits(), month = d.month.digits(), year = d.year.digits();
+  s.put(zone::text, field::down_payment_date, digits_of(day));
+  s.put(zone::text, field::down_payment_date + 1, digits_of(month));
+  s.put(zone::text, field::down_payment_date + 2, digits_of(year));
+  s.show_zone(zone::text);
+}
+}  // namespace
+
+Flow contract_text_screen(Session& s) {
+  Contract& c = s.contract();
+  c.edited_text.settings = c.text.settings;
+  put_fields(s);
+  int current = 1;
+  for (;;) {
+    const Input in = s.enter(zone::text, current);
+    c.edited_text.settings.take(current, in.value.view());
+    if (current == field::down_payment_percentage) edited_due(s, true);
+    if (in.ends_program()) return Flow::end_program;
+    bool leave = false;
+    switch (in.key) {
+      case key::click: click_field(s, in, current, click_limit); break;
+      case key::f6:
+        s.call_calculator(calculator_name);
+        s.show_zone(zone::text);
+        break;
+      case key::f8:
+        c.edited_text.settings = TextSettings::blank();
+        put_fields(s);
+        current = 1;
+        break;
+      case key::tab:
+        c.text = c.edited_text;
+        save_text_settings(s.machine(), c.text.settings, s.settings_file());
+        leave = true;
+        break;
+      case key::esc: leave = true; break;
+      default: navigate(in, current, last_field); break;
+    }
+    if (leave) {
+      s.close_zone(zone::text);
+      s.show_zone(zone::data);
+      return Flow::back;
+    }
+  }
+}
+
+}  // namespace contract
