@@ -5,14 +5,13 @@
 namespace contract {
 
 namespace {
-constexpr int last_field = Address::field_count;
-constexpr int click_limit = 29;
+constexpr FormScreen screen{zone::address, Address::field_count, 29};
 
 // F8 "Löschen": all eleven items blank, in the data and on the screen.
 void clear_address(Session& s) {
   Address& a = s.contract().address;
   a = Address{};
-  for (int n = 1; n <= last_field; ++n) s.show(zone::address, n, a.field(n));
+  for (int n = 1; n <= screen.last_field; ++n) s.show(zone::address, n, a.field(n));
 }
 }  // namespace
 
@@ -23,22 +22,15 @@ void address_screen(Session& s) {
     const Input in = s.enter(zone::address, field);
     s.contract().address.take(field, in.value.view());
     if (in.ends_program()) return;
-    switch (in.key) {
-      case key::click: click_field(s, in, field, click_limit); continue;
-      case key::f6:
-        s.call_calculator(calculator_name);
-        s.show_zone(zone::address);
-        continue;
-      case key::f8:
-        clear_address(s);
-        field = 1;
-        continue;
-      case key::tab:
-        if (positions_list(s) == Flow::end_program) return;
-        s.show_zone(zone::address);
-        field = 1;
-        continue;
-      default: navigate(in, field, last_field); continue;
+    if (in.key == key::f8) {
+      clear_address(s);
+      field = 1;
+    } else if (in.key == key::tab) {
+      if (positions_list(s) == Flow::end_program) return;
+      s.show_zone(zone::address);
+      field = 1;
+    } else {
+      form_key(s, screen, in, field);
     }
   }
 }

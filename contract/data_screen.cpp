@@ -5,35 +5,29 @@
 namespace contract {
 
 namespace {
-constexpr int last_field = 16;
-constexpr int click_limit = 29;
+constexpr FormScreen screen{zone::data, 16, 29};
 
 namespace field {
 constexpr int customer_number = 1, contract_date = 2, down_payment = 5, down_payment_date = 6;
-constexpr int on_schedule = 9, weeks = 10, fixed_date = 11, fixed_day = 12, on_call = 15, call_off_text = 16;
+constexpr int on_schedule_choice = 9, weeks = 10, fixed_date_choice = 11, fixed_date = 12, on_call_choice = 15;
+constexpr int call_off_text = 16;
 }  // namespace field
 
 constexpr std::string_view chosen = "J";
 constexpr std::string_view not_chosen = "N";
 
 // The down payment received proposed from the gross total and the down payment
-// percentage, put into its field (shown or not).
-void propose_down_payment(Session& s, bool shown) {
+// percentage, put into its field.
+void propose_down_payment(Session& s, Shown shown) {
   Contract& c = s.contract();
   const auto amount = proposed_down_payment(s, c.text.settings.down_payment_percentage);
   if (!amount) return;  // the refusal is shown; the amount stays as it was
   c.data.down_payment_received = *amount;
-  if (shown) {
+  if (shown == Shown::yes) {
     s.show_number(zone::data, field::down_payment, amount->value());
   } else {
     s.put_number(zone::data, field::down_payment, amount->value());
   }
-}
-
-void show_date(Session& s, int first, const TwoDigitDate& d) {
-  s.show_number(zone::data, first, d.day.value());
-  s.show_number(zone::data, first + 1, d.month.value());
-  s.show_number(zone::data, first + 2, d.year.value());
 }
 
 // F8 "Löschen": the contract data of a new contract, dated today.
@@ -41,14 +35,14 @@ void reset(Session& s) {
   ContractData& d = s.contract().data;
   d = ContractData::fresh(s.today());
   s.show(zone::data, field::customer_number, d.customer_number.view());
-  show_date(s, field::contract_date, d.contract_date);
+  s.show_date(zone::data, field::contract_date, d.contract_date);
   s.show_number(zone::data, field::down_payment, d.down_payment_received.value());
-  show_date(s, field::down_payment_date, d.down_payment_date);
-  s.show(zone::data, field::on_schedule, chosen);
+  s.show_date(zone::data, field::down_payment_date, d.down_payment_date);
+  s.show(zone::data, field::on_schedule_choice, chosen);
   s.show_number(zone::data, field::weeks, d.weeks.value());
-  s.show(zone::data, field::fixed_date, not_chosen);
-  show_date(s, field::fixed_day, d.fixed_date);
-  s.show(zone::data, field::on_call, not_chosen);
+  s.show(zone::data, field::fixed_date_choice, not_chosen);
+  s.show_date(zone::data, field::fixed_date, d.fixed_date);
+  s.show(zone::data, field::on_call_choice, not_chosen);
   s.show(zone::data, field::call_off_text, d.call_off_text.view());
 }
 
@@ -70,7 +64,7 @@ std::optional<Amount> proposed_down_payment(Session& s, const Percent& percentag
 }
 
 Flow contract_data_screen(Session& s) {
-  propose_down_payment(s, false);
+  propose_down_payment(s, Shown::no);
   s.show_zone(zone::data);
   int current = 1;
   for (;;) {
@@ -78,21 +72,16 @@ Flow contract_data_screen(Session& s) {
     s.contract().data.take(current, in.value.view());
     if (in.ends_program()) return Flow::end_program;
     switch (in.key) {
-      case key::alt_f1: choose(s, current, field::on_schedule, DeliveryType::on_schedule); continue;
-      case key::alt_f2: choose(s, current, field::fixed_date, DeliveryType::fixed_date); continue;
-      case key::alt_f3: choose(s, current, field::on_call, DeliveryType::on_call); continue;
-      case key::click: click_field(s, in, current, click_limit); continue;
-      case key::f6:
-        s.call_calculator(calculator_name);
-        s.show_zone(zone::data);
-        continue;
+      case key::alt_f1: choose(s, current, field::on_schedule_choice, DeliveryType::on_schedule); continue;
+      case key::alt_f2: choose(s, current, field::fixed_date_choice, DeliveryType::fixed_date); continue;
+      case key::alt_f3: choose(s, current, field::on_call_choice, DeliveryType::on_call); continue;
       case key::f8:
         reset(s);
         current = 1;
         continue;
       case key::f10:
         if (contract_text_screen(s) == Flow::end_program) return Flow::end_program;
-        propose_down_payment(s, true);
+        propose_down_payment(s, Shown::yes);
         current = 1;
         continue;
       case key::f4: print_contract(s); continue;
@@ -100,7 +89,7 @@ Flow contract_data_screen(Session& s) {
         s.close_zone(zone::data);
         s.show_zone(zone::list);
         return Flow::back;
-      default: navigate(in, current, last_field); continue;
+      default: form_key(s, screen, in, current); continue;
     }
   }
 }

@@ -1,9 +1,11 @@
-// Field navigation and clicks shared by the address, contract data and contract text
-// screens.
+// The keys the address, contract data and contract text screens treat alike.
 #include "contract/screens.h"
 
 namespace contract {
 
+namespace {
+
+// Field navigation: false when the key is no navigation key.
 bool navigate(const Input& in, int& field, int last) {
   if (in.key == key::up) {
     field = field <= 1 ? last : field - 1;
@@ -25,6 +27,19 @@ void click_field(Session& s, const Input& in, int& field, int limit) {
     return;
   }
   if (const auto n = field_number_of(in.hit, limit)) field = *n;
+}
+
+}  // namespace
+
+bool form_key(Session& s, const FormScreen& screen, const Input& in, int& field) {
+  switch (in.key) {
+    case key::click: click_field(s, in, field, screen.click_limit); return true;
+    case key::f6:
+      s.call(calculator_name);
+      s.show_zone(screen.zone);
+      return true;
+    default: return navigate(in, field, screen.last_field);
+  }
 }
 
 }  // namespace contract

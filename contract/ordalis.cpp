@@ -16,9 +16,9 @@ constexpr std::string_view editor_position = "0701";
 constexpr std::string_view program_name = "ORDALIS";
 
 // The title date fields of the address and contract data screens.
-constexpr int title_day_field = 30, title_month_field = 31, title_year_field = 32;
+constexpr int title_date_field = 30;
 // The dates of the contract data screen.
-constexpr int contract_day_field = 2, down_payment_day_field = 6;
+constexpr int contract_date_field = 2, down_payment_date_field = 6;
 
 void banner(platform::Console& console) {
   console.write_line("");
@@ -26,23 +26,6 @@ void banner(platform::Console& console) {
   console.write_line("Ein Produkt von TANNHOLM DATEN");
   console.write_line("");
   console.write_line("");
-}
-
-std::string_view digits_of(const std::array<char, 2>& d) { return {d.data(), d.size()}; }
-
-// Today's date into the title bar of a screen, as two-digit texts.
-void put_title_date(Session& s, unsigned zone) {
-  const TwoDigitDate today = s.today();
-  const auto day = today.day.digits(), month = today.month.digits(), year = today.year.digits();
-  s.put(zone, title_day_field, digits_of(day));
-  s.put(zone, title_month_field, digits_of(month));
-  s.put(zone, title_year_field, digits_of(year));
-}
-
-void put_date(Session& s, unsigned zone, int first_field, const TwoDigitDate& date) {
-  s.put_number(zone, first_field, date.day.value());
-  s.put_number(zone, first_field + 1, date.month.value());
-  s.put_number(zone, first_field + 2, date.year.value());
 }
 
 // The title picture until TAB; every other key and every click is ignored.
@@ -61,14 +44,12 @@ void load_screens(Session& s) {
   s.load(zone::editor, "ordalis4", editor_position);
   s.load(zone::text, "ordalis3", full_screen);
   s.load(zone::data, "ordalis2", full_screen);
-  put_title_date(s, zone::data);
-  c.data.contract_date = s.today();
-  c.data.down_payment_date = s.today();
-  put_date(s, zone::data, contract_day_field, c.data.contract_date);
-  put_date(s, zone::data, down_payment_day_field, c.data.down_payment_date);
+  s.put_date_text(zone::data, title_date_field, s.today());
+  s.put_date(zone::data, contract_date_field, c.data.contract_date);
+  s.put_date(zone::data, down_payment_date_field, c.data.down_payment_date);
   s.load(zone::list, "ordalis1", full_screen);
   s.load(zone::address, "ordalis", full_screen);
-  put_title_date(s, zone::address);
+  s.put_date_text(zone::address, title_date_field, s.today());
 }
 
 void end_program(Session& s) {

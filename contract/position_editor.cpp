@@ -86,7 +86,7 @@ EditorEnd position_editor(Session& s) {
   s.show_zone(zone::editor);
   int field = text_field;
   for (;;) {
-    const Input in = s.enter(zone::editor, field);
+    const Input in = s.enter(zone::editor, field, Session::TypedAhead::kept);
     const std::optional<Refusal> refused = take(s, work, field, in.value);
     if (in.ends_program()) return EditorEnd::end_program;
     if (refused && !discards_value(in)) {
@@ -96,7 +96,7 @@ EditorEnd position_editor(Session& s) {
     switch (in.key) {
       case key::click: click(s, in, field); continue;
       case key::f6:
-        s.call_calculator(editor_calculator_name);
+        s.call(editor_calculator_name);
         s.tm().set_zone(zone::editor);
         continue;
       case key::f8:

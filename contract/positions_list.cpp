@@ -73,7 +73,7 @@ Step act(Session& s, const Input& in) {
   if (in.ends_program()) return Step::end_program;
   switch (in.key) {
     case key::click: return stay_unless_ended(click(s, in));
-    case key::f6: s.call_calculator(calculator_name); return Step::stay;
+    case key::f6: s.call(calculator_name); return Step::stay;
     case key::f8: return stay_unless_ended(clear_positions(s));
     case key::tab: return stay_unless_ended(contract_data_screen(s));
     case key::esc: return Step::leave;

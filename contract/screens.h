@@ -31,13 +31,19 @@ void print_contract(Session& s);
 // The end of the program: the maker window over the title picture.
 void maker_window(Session& s);
 
-// Field navigation of the address, contract data and contract text screens (`last` is
-// the screen's last field number). False when the key is no navigation key.
-bool navigate(const Input& in, int& field, int last);
-// A click on an object that is not a key button, on the same screens: the entry stays
-// where it was when the object is blank or the current field; otherwise a field 01 to
-// `limit` becomes the current one.
-void click_field(Session& s, const Input& in, int& field, int limit);
+// The address, contract data and contract text screens: their zone, last field number
+// and the highest field number a click may choose.
+struct FormScreen {
+  unsigned zone;
+  int last_field;
+  int click_limit;
+};
+
+// The keys these screens treat alike: a click on an object that is not a key button (the
+// entry stays where it was when the object is blank or the current field, otherwise a
+// field 01..click limit becomes current), F6 (the calculator, then the screen again) and
+// the field navigation. False for any other key.
+bool form_key(Session& s, const FormScreen& screen, const Input& in, int& field);
 
 // The proposed down payment for the current gross total and `percentage`; nullopt (after
 // the refusal was shown) when it would not fit.

@@ -101,6 +101,28 @@ Value Session::get(unsigned zone, int field) {
   return tm_.value;
 }
 
+namespace {
+std::array<const TwoDigits*, 3> parts(const TwoDigitDate& d) { return {&d.day, &d.month, &d.year}; }
+}  // namespace
+
+void Session::put_date(unsigned zone, int first_field, const TwoDigitDate& date) {
+  int field = first_field;
+  for (const TwoDigits* part : parts(date)) put_number(zone, field++, part->value());
+}
+
+void Session::show_date(unsigned zone, int first_field, const TwoDigitDate& date) {
+  int field = first_field;
+  for (const TwoDigits* part : parts(date)) show_number(zone, field++, part->value());
+}
+
+void Session::put_date_text(unsigned zone, int first_field, const TwoDigitDate& date) {
+  int field = first_field;
+  for (const TwoDigits* part : parts(date)) {
+    const auto digits = part->digits();
+    put(zone, field++, std::string_view(digits.data(), digits.size()));
+  }
+}
+
 // --- entry and keys ---
 
 namespace {
@@ -116,9 +138,9 @@ Input input_of(const forms::access::Termpr& tm) {
 }
 }  // namespace
 
-Input Session::enter(unsigned zone, int field) {
+Input Session::enter(unsigned zone, int field, TypedAhead typed_ahead) {
   tm_.set_zone(zone);
-  clear_keys();
+  if (typed_ahead == TypedAhead::dropped) clear_keys();
   tm_.field_name = field_name(field);
   tm_.tmentryresume();
   return input_of(tm_);

@@ -85,6 +85,9 @@ struct Input {
   [[nodiscard]] bool enter() const { return key == key::none && end == end_code::enter; }
 };
 
+// Whether a value put into a field is also shown at once.
+enum class Shown : bool { no, yes };
+
 // How a screen was left: back to the screen below, or the end of the program.
 enum class Flow : std::uint8_t { back, end_program };
 
@@ -113,10 +116,17 @@ class Session {
   void put_number(unsigned zone, int field, const Decimal& number);
   void show_number(unsigned zone, int field, const Decimal& number);
   [[nodiscard]] Value get(unsigned zone, int field);
+  // A date into three fields in a row: day, month, year. Numeric fields take numbers,
+  // entry fields two-digit texts ("05").
+  void put_date(unsigned zone, int first_field, const TwoDigitDate& date);
+  void show_date(unsigned zone, int first_field, const TwoDigitDate& date);
+  void put_date_text(unsigned zone, int first_field, const TwoDigitDate& date);
 
   // --- entry and keys ---
-  // The screen loop's step: pending keystrokes dropped, then entry from the field.
-  Input enter(unsigned zone, int field);
+  // User entry from the field. The screens drop keys typed ahead before each entry;
+  // the position editor keeps them.
+  enum class TypedAhead : std::uint8_t { dropped, kept };
+  Input enter(unsigned zone, int field, TypedAhead typed_ahead = TypedAhead::dropped);
   // One key, with the layer's time-out field set to `timeout` for this wait.
   Input wait_key(unsigned zone, std::string_view timeout = "0000");
   // Drops pending keystrokes (the engine's own entry, called directly).
@@ -130,7 +140,6 @@ class Session {
   // Calls a program by name and releases it; its return code becomes the program's.
   // A name that resolves to no program changes nothing.
   void call(std::string_view name, std::span<char> parameter = {});
-  void call_calculator(std::string_view name) { call(name); }
 
   // A value that is not taken: a beep and the message on the status line, which waits
   // for a key; the screen is as it was afterwards.

@@ -9,8 +9,7 @@
 namespace contract {
 
 namespace {
-constexpr int last_field = 17;
-constexpr int click_limit = 19;
+constexpr FormScreen screen{zone::text, 17, 19};
 
 namespace field {
 constexpr int down_payment_percentage = 2, threshold_percentage = 5, discount_percentage = 6;
@@ -22,14 +21,12 @@ constexpr int down_payment_due = 20, down_payment_received = 21, down_payment_da
 constexpr std::array<int, switch_count> switch_fields{1, 4, 9, 16};
 constexpr std::array<int, text_line_count> line_fields{3, 7, 8, 10, 11, 12, 13, 14, 15, 17};
 
-std::string_view digits_of(const std::array<char, 2>& d) { return {d.data(), d.size()}; }
-
-// The edited down payment due from the edited percentage, shown or only put.
-void edited_due(Session& s, bool shown) {
+// The edited down payment due from the edited percentage.
+void edited_due(Session& s, Shown shown) {
   TextBlock& edited = s.contract().edited_text;
   // A due that does not fit is refused; the field then shows no amount.
   edited.down_payment_due = proposed_down_payment(s, edited.settings.down_payment_percentage).value_or(Amount{});
-  if (shown) {
+  if (shown == Shown::yes) {
     s.show_number(zone::text, field::down_payment_due, edited.down_payment_due.value());
   } else {
     s.put_number(zone::text, field::down_payment_due, edited.down_payment_due.value());
@@ -45,14 +42,15 @@ void put_fields(Session& s) {
   s.put_number(zone::text, field::threshold_percentage, t.discount_threshold_percentage.value());
   s.put_number(zone::text, field::discount_percentage, t.discount_percentage.value());
   for (std::size_t i = 0; i < line_fields.size(); ++i) s.put(zone::text, line_fields[i], t.lines[i].view());
-  edited_due(s, false);
+  edited_due(s, Shown::no);
   s.put_number(zone::text, field::down_payment_received, c.data.down_payment_received.value());
-  const TwoDigitDate& d = c.data.down_payment_date;
-  const auto day = d.day.digits(), month = d.month.digits(), year = d.year.digits();
-  s.put(zone::text, field::down_payment_date, digits_of(day));
-  s.put(zone::text, field::down_payment_date + 1, digits_of(month));
-  s.put(zone::text, field::down_payment_date + 2, digits_of(year));
+  s.put_date_text(zone::text, field::down_payment_date, c.data.down_payment_date);
   s.show_zone(zone::text);
+}
+Flow back_to_data_screen(Session& s) {
+  s.close_zone(zone::text);
+  s.show_zone(zone::data);
+  return Flow::back;
 }
 }  // namespace
 
@@ -64,32 +62,20 @@ Flow contract_text_screen(Session& s) {
   for (;;) {
     const Input in = s.enter(zone::text, current);
     c.edited_text.settings.take(current, in.value.view());
-    if (current == field::down_payment_percentage) edited_due(s, true);
+    if (current == field::down_payment_percentage) edited_due(s, Shown::yes);
     if (in.ends_program()) return Flow::end_program;
-    bool leave = false;
     switch (in.key) {
-      case key::click: click_field(s, in, current, click_limit); break;
-      case key::f6:
-        s.call_calculator(calculator_name);
-        s.show_zone(zone::text);
-        break;
       case key::f8:
         c.edited_text.settings = TextSettings::blank();
         put_fields(s);
         current = 1;
-        break;
+        continue;
       case key::tab:
         c.text = c.edited_text;
         save_text_settings(s.machine(), c.text.settings, s.settings_file());
-        leave = true;
-        break;
-      case key::esc: leave = true; break;
-      default: navigate(in, current, last_field); break;
-    }
-    if (leave) {
-      s.close_zone(zone::text);
-      s.show_zone(zone::data);
-      return Flow::back;
+        return back_to_data_screen(s);
+      case key::esc: return back_to_data_screen(s);
+      default: form_key(s, screen, in, current); continue;
     }
   }
 }

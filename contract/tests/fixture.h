@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
@@ -47,6 +48,27 @@ struct OrdalisRun {
   platform::headless::Headless& position(std::string_view text, std::string_view qty, std::string_view price) {
     h.type(text).key(keys::enter).key(keys::ctrl_home).type(qty).key(keys::enter).type(price);
     return h.key(keys::tab);
+  }
+  // From the title into the list with these positions committed one after the other
+  // (text, quantity, price as typed).
+  struct Typed {
+    std::string_view text, qty, price;
+  };
+  void committed(std::initializer_list<Typed> list) {
+    to_editor();
+    bool first = true;
+    for (const Typed& t : list) {
+      if (!std::exchange(first, false)) h.key(keys::enter);
+      position(t.text, t.qty, t.price);
+    }
+  }
+  // The same with `count` positions "P1", "P2", ... of quantity 1 at `price`.
+  void numbered(int count, std::string_view price) {
+    to_editor();
+    for (int n = 1; n <= count; ++n) {
+      if (n > 1) h.key(keys::enter);
+      position("P" + std::to_string(n), "1", price);
+    }
   }
   // Both answers of the maker window: one replays the animation, the other ends it.
   platform::headless::Headless& leave_maker_window() { return h.key(keys::tab).key(keys::esc); }

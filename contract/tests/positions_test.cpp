@@ -76,13 +76,6 @@ TEST(PositionsList, LineAmountsRoundHalfUp) {
 }
 
 TEST(PositionsList, CursorKeysStayWithinTheUsedLines) {
-  // Two positions: next free position 03.
-  auto two = [](OrdalisRun& r) {
-    r.to_editor();
-    r.position("Eins", "1", "1");
-    r.h.key(keys::enter);
-    r.position("Zwei", "1", "2");
-  };
   struct Case {
     const char* what;
     std::vector<platform::KeyStroke> keys;
@@ -97,7 +90,7 @@ TEST(PositionsList, CursorKeysStayWithinTheUsedLines) {
   };
   for (const Case& k : cases) {
     OrdalisRun r;
-    two(r);
+    r.committed({{"Eins", "1", "1"}, {"Zwei", "1", "2"}});  // next free position 03
     for (const auto& key : k.keys) r.h.key(key);
     r.run();
     for (int n = 1; n <= 4; ++n)
@@ -121,14 +114,7 @@ TEST(PositionsList, EditorWithoutCommitRestoresLineAndTotals) {
 }
 
 TEST(PositionsList, InsertDeleteAndClear) {
-  auto three = [](OrdalisRun& r) {
-    r.to_editor();
-    r.position("Eins", "1", "1");
-    r.h.key(keys::enter);
-    r.position("Zwei", "1", "2");
-    r.h.key(keys::enter);
-    r.position("Drei", "1", "3");
-  };
+  auto three = [](OrdalisRun& r) { r.committed({{"Eins", "1", "1"}, {"Zwei", "1", "2"}, {"Drei", "1", "3"}}); };
   {
     SCOPED_TRACE("INS before line 02, committed");
     OrdalisRun r;
@@ -181,15 +167,8 @@ TEST(PositionsList, InsertDeleteAndClear) {
 }
 
 TEST(PositionsList, FullListRefusesInsertUntilALineIsDeleted) {
-  auto fifteen = [](OrdalisRun& r) {
-    r.to_editor();
-    for (int n = 1; n <= 15; ++n) {
-      if (n > 1) r.h.key(keys::enter);
-      r.position("P" + std::to_string(n), "1", "1");
-    }
-  };
   OrdalisRun full;
-  fifteen(full);
+  full.numbered(15, "1");
   full.h.keys({keys::page_up, keys::ins});
   full.run();
   EXPECT_FALSE(editor_at(full, editor_row));
@@ -197,7 +176,7 @@ TEST(PositionsList, FullListRefusesInsertUntilALineIsDeleted) {
   EXPECT_EQ(line_text(full, 15).substr(0, 3), "P15");
 
   OrdalisRun freed;
-  fifteen(freed);
+  freed.numbered(15, "1");
   freed.h.keys({keys::page_up, keys::del, keys::ins}).type("Neu").key(keys::tab);
   freed.run();
   EXPECT_EQ(line_text(freed, 1).substr(0, 3), "Neu");
@@ -206,12 +185,7 @@ TEST(PositionsList, FullListRefusesInsertUntilALineIsDeleted) {
 }
 
 TEST(PositionsList, ClicksSelectALineAndOpenTheSelectedOne) {
-  auto two = [](OrdalisRun& r) {
-    r.to_editor();
-    r.position("Eins", "1", "1");
-    r.h.key(keys::enter);
-    r.position("Zwei", "1", "2");
-  };
+  auto two = [](OrdalisRun& r) { r.committed({{"Eins", "1", "1"}, {"Zwei", "1", "2"}}); };
   OrdalisRun sel;
   two(sel);
   sel.h.click(first_list_row, 20);
@@ -289,11 +263,7 @@ TEST(PositionEditor, LineTotalThatDoesNotFitIsRefusedInTheField) {
 
 TEST(PositionEditor, CommitThatWouldExceedTheGrossTotalIsRefused) {
   auto ten = [](OrdalisRun& r) {
-    r.to_editor();
-    for (int n = 1; n <= 10; ++n) {
-      if (n > 1) r.h.key(keys::enter);
-      r.position("P" + std::to_string(n), "1", "99999,99");
-    }
+    r.numbered(10, "99999,99");
     r.h.key(keys::enter);
     r.position("Zuviel", "1", "0,10");
   };

@@ -176,6 +176,21 @@ TEST(Printing, EnterAndPrintAWholeContract) {
   EXPECT_EQ(file.substr(10 + 72, 25), "Skonto nach Vereinbarung.");
 }
 
+// Whatever was typed into the current field counts, also when the key that ended the entry
+// leaves the screen or prints at once.
+TEST(Printing, TypedValuesAreTakenBeforeTheKeyActs) {
+  OrdalisRun r;
+  r.title().keys({keys::page_down, keys::up, keys::up, keys::up, keys::up, keys::up}).type("0555/1234");
+  r.h.key(keys::tab).key(keys::esc);        // the telephone number, left with TAB
+  r.h.key(keys::tab).type("K9").key(keys::f(4));  // the customer number, printed at once
+  r.run();
+  ASSERT_EQ(r.pages().size(), 1u);
+  const std::string& page = r.pages()[0];
+  // No delivery name: the buyer's telephone number stands alone in the delivery block.
+  EXPECT_NE(page.find("\r\n\r\n" + row({{4, "Tel:"}, {9, "0555/1234"}}) + "\r\n"), std::string::npos);
+  EXPECT_NE(page.find(row({{4, "Kdnr.:"}, {11, "K9"}, {51, "Auftragsdatum:"}})), std::string::npos);
+}
+
 TEST(Printing, AfterThePageTheDataScreenIsWholeAgain) {
   OrdalisRun before, printed;
   before.to_editor().keys({keys::esc, keys::tab});
@@ -237,11 +252,7 @@ TEST(Printing, RetryPrintsOnceThePrinterIsReady) {
 
 TEST(Printing, ADownPaymentDueThatDoesNotFitIsNotPrinted) {
   auto big = [](OrdalisRun& r) {
-    r.to_editor();
-    for (int n = 1; n <= 4; ++n) {
-      if (n > 1) r.h.key(keys::enter);
-      r.position("P", "1", "99999,99");
-    }
+    r.numbered(4, "99999,99");
     r.h.key(keys::tab).key(keys::space);  // the data screen; the proposal's refusal dismissed
   };
   OrdalisRun refused;

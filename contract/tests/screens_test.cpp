@@ -2,9 +2,11 @@
 // the delivery date types, the down payment, the text settings and "VERTRAG.DAT", and
 // the calculator over every screen.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "contract/tests/fixture.h"
+#include "platform/programs.h"
 
 namespace contract::testing {
 namespace {
@@ -147,31 +149,42 @@ TEST(ContractDataScreen, F8ResetsToTodayAndDeliveryTermin) {
 // A down payment beyond 99.999,99 cannot be proposed; the message says so.
 TEST(ContractDataScreen, DownPaymentThatDoesNotFitIsRefused) {
   OrdalisRun r;
-  r.to_editor();
-  for (int n = 1; n <= 4; ++n) {
-    if (n > 1) r.h.key(keys::enter);
-    r.position("P", "1", "99999,99");
-  }
+  r.numbered(4, "99999,99");
   r.h.key(keys::tab);
   r.run();
   EXPECT_EQ(r.h.text(25, 1, 49), "Betrag zu groß: Anzahlung höchstens 99.999,99 DM ");
 }
 
-// The contract text screen in an empty directory: the defaults, created in the file.
-TEST(ContractTextScreen, FirstRunCreatesTheDefaultFile) {
+// A missing or empty "VERTRAG.DAT" is created with the default settings, which the
+// contract text screen shows.
+TEST(ContractTextScreen, MissingOrEmptyFileGetsTheDefaults) {
+  for (const bool empty_file : {false, true}) {
+    OrdalisRun r;
+    if (empty_file) write_file(r.settings(), "");
+    to_data(r);
+    r.h.key(keys::f(10));
+    r.run();
+    const std::string file = read_file(r.settings());
+    ASSERT_EQ(file.size(), 654u + 2) << empty_file;
+    EXPECT_EQ(file.substr(0, 10), "JJJJ305005");
+    EXPECT_EQ(file.substr(file.size() - 14), "Unterschrift\r\n");
+    EXPECT_EQ(r.h.text(3, 7, 2), "30");
+    EXPECT_EQ(r.h.text(6, 30, 2), "50");
+    EXPECT_EQ(r.h.text(6, 47, 2), " 5");
+    EXPECT_EQ(r.h.text(14, 7, 41), "Der Restbetrag ist zahlbar bei Lieferung.");
+    EXPECT_EQ(r.h.text(11, 33, 8), "20.12.26");  // the down payment date
+  }
+}
+
+// A settings file that cannot be read ends the run with the file error report.
+TEST(ContractTextScreen, UnreadableFileEndsTheRunWithItsStatus) {
   OrdalisRun r;
-  to_data(r);
-  r.h.key(keys::f(10));
+  std::filesystem::create_directory(r.settings());
+  r.title();
   r.run();
-  const std::string file = read_file(r.settings());
-  ASSERT_EQ(file.size(), 654u + 2);
-  EXPECT_EQ(file.substr(0, 10), "JJJJ305005");
-  EXPECT_EQ(file.substr(file.size() - 14), "Unterschrift\r\n");
-  EXPECT_EQ(r.h.text(3, 7, 2), "30");
-  EXPECT_EQ(r.h.text(6, 30, 2), "50");
-  EXPECT_EQ(r.h.text(6, 47, 2), " 5");
-  EXPECT_EQ(r.h.text(14, 7, 41), "Der Restbetrag ist zahlbar bei Lieferung.");
-  EXPECT_EQ(r.h.text(11, 33, 8), "20.12.26");  // the down payment date
+  ASSERT_TRUE(r.ended.has_value());
+  EXPECT_GE(r.ended->exit_code, 30);
+  EXPECT_NE(r.ended->message.find("VERTRAG.DAT"), std::string::npos) << r.ended->message;
 }
 
 TEST(ContractTextScreen, TabSavesEscAndAltXLeaveTheFileAlone) {
@@ -260,6 +273,41 @@ TEST(Calculator, F6AndEscLeaveEveryScreenAsItWas) {
       EXPECT_EQ(first_difference(plain.visible(), calculated.visible()), "") << s.name << typing_after;
     }
   }
+}
+
+// Keys typed ahead while a program runs: each screen drops them before its entry, the
+// position editor keeps them. A stand-in calculator types them.
+TEST(TypeAhead, ScreensDropItTheEditorKeepsIt) {
+  class TypingCalculator final : public platform::Program {
+   public:
+    explicit TypingCalculator(platform::Machine& m) : m_(m) {}
+    int call(std::span<char>) override {
+      for (const auto k : {keys::ctrl_home, keys::character('7'), keys::enter})
+        m_.input().push(platform::InputEvent{k});
+      return 0;
+    }
+
+   private:
+    platform::Machine& m_;
+  };
+  auto with_typing_calculator = [](OrdalisRun& r) {
+    for (const char* name : {"RADEDU", "radedu"})
+      r.h.machine().programs().add(name, [&r] { return std::make_unique<TypingCalculator>(r.h.machine()); });
+  };
+
+  OrdalisRun address;
+  with_typing_calculator(address);
+  address.title().type("Herrn").key(keys::f(6));
+  address.run();
+  EXPECT_EQ(address.h.text(7, 19, 6), "Herrn ");
+  EXPECT_EQ(address.h.text(9, 19, 1), " ");  // no Enter arrived either
+
+  OrdalisRun editor;
+  with_typing_calculator(editor);
+  editor.to_editor().type("Stuhl").key(keys::enter).key(keys::f(6));  // in the quantity
+  editor.h.type("5").key(keys::tab);
+  editor.run();
+  EXPECT_EQ(editor.h.text(5, 52, 26), "  7,00      5,00     35,00");
 }
 
 }  // namespace
