@@ -44,7 +44,7 @@ bool wait_for_printer(Session& s) {
   return ready;
 }
 
-void write_page(Session& s, std::string_view page) {
+void send_to_printer(Session& s, std::string_view page) {
   platform::Machine& m = s.machine();
   runtime::PrinterFile lpt(m.printer());
   runtime::check(m, printer_file_name, lpt.open_output());
@@ -66,7 +66,7 @@ void print_contract(Session& s) {
   s.show_zone(zone::printing);
   s.show_screen();
   c.text.down_payment_due = down_payment(c.positions.totals().gross, c.text.settings.down_payment_percentage);
-  write_page(s, contract_page(c));
+  send_to_printer(s, contract_page(c));
   s.close_zone(zone::printing);
   s.show_zone(zone::data);
 }
