@@ -36,6 +36,12 @@ constexpr std::array<int, 4> other_signals = {SIGWINCH, SIGCONT, SIGTSTP, SIGPIP
 constexpr std::size_t signal_count = terminate_signals.size() + crash_signals.size() + other_signals.size();
 std::array<struct sigaction, signal_count> saved{};
 
+// The crash handlers run on a stack of their own, so that a stack overflow still gets the
+// terminal restored.
+alignas(16) std::array<char, 64 * 1024> crash_stack{};
+stack_t saved_stack{};
+bool stack_installed = false;
+
 void emergency_restore() {
   if (armed.exchange(0) == 0) return;
   const ssize_t written = ::write(emergency.fd, emergency.leave.data(), emergency.leave_size);
@@ -144,7 +150,11 @@ SignalWatch::SignalWatch() {
   continued.store(0);
   std::size_t slot = 0;
   for (int sig : terminate_signals) install(slot++, sig, on_terminate, SA_RESTART);
-  for (int sig : crash_signals) install(slot++, sig, on_crash, SA_NODEFER);
+  stack_t st{};
+  st.ss_sp = crash_stack.data();
+  st.ss_size = crash_stack.size();
+  stack_installed = ::sigaltstack(&st, &saved_stack) == 0;
+  for (int sig : crash_signals) install(slot++, sig, on_crash, SA_NODEFER | (stack_installed ? SA_ONSTACK : 0));
   install(slot++, SIGWINCH, on_resize, SA_RESTART);
   install(slot++, SIGCONT, on_continue, SA_RESTART);
   install(slot++, SIGTSTP, on_stop, SA_RESTART);
@@ -157,6 +167,8 @@ SignalWatch::~SignalWatch() {
   for (int sig : terminate_signals) ::sigaction(sig, &saved[slot++], nullptr);
   for (int sig : crash_signals) ::sigaction(sig, &saved[slot++], nullptr);
   for (int sig : other_signals) ::sigaction(sig, &saved[slot++], nullptr);
+  if (stack_installed) ::sigaltstack(&saved_stack, nullptr);
+  stack_installed = false;
   const int w = pipe_write.exchange(-1);
   if (w >= 0) ::close(w);
   if (pipe_read >= 0) ::close(pipe_read);

@@ -1,6 +1,6 @@
 // A tiny program for the session tests: it shows "PROBE BEREIT", then the codes of every
 // key ("K:scan+char/flags") and mouse event ("M:row,col,buttons"). 'q' returns 7, 'x'
-// ends the run with a message, 'c' throws.
+// ends the run with a message, 'c' throws, 's' overflows the stack.
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -21,6 +21,13 @@ void put(platform::VideoAdapter& v, int row, std::string_view text) {
   }
 }
 
+// Recurses until the stack runs out (n never reaches -1).
+int deeper(int n) {
+  volatile char frame[4096] = {};  // NOLINT: a real frame on the stack
+  frame[0] = static_cast<char>(n);
+  return n == -1 ? 0 : deeper(n + 1) + frame[0];
+}
+
 int probe(platform::Machine& m) {
   auto& v = m.video();
   v.set_mode(platform::video::mode_colour_text);
@@ -37,6 +44,7 @@ int probe(platform::Machine& m) {
         case 'q': return 7;
         case 'x': m.end_run(5, "Ende mit Meldung \x84");  // CP437 a-umlaut
         case 'c': throw std::runtime_error("kaputt");
+        case 's': return deeper(0);
         default: break;
       }
     } else {

@@ -289,6 +289,18 @@ TEST(Session, CrashRestoresTheTerminalAndDiesByTheSignal) {
   EXPECT_TRUE(p.cooked());
 }
 
+TEST(Session, StackOverflowStillRestoresTheTerminal) {
+  PtyChild p(probe_binary());
+  ASSERT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+  const std::size_t mark = p.output().size();
+  p.send("s");
+  const int st = p.wait_exit();
+  ASSERT_TRUE(WIFSIGNALED(st));
+  EXPECT_EQ(WTERMSIG(st), SIGSEGV);
+  EXPECT_NE(p.output().find(leave_sequence(), mark), std::string::npos);
+  EXPECT_TRUE(p.cooked());
+}
+
 TEST(Session, WithoutATerminalItSaysSoAndFails) {
   int err[2];
   ASSERT_EQ(::pipe(err), 0);
