@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "contract/logic/tests/test_support.h"
+#include "platform/runtime/tests/test_files.h"
 #include "platform/headless/headless.h"
 
 namespace contract {
@@ -23,31 +24,15 @@ using namespace testing_values;
 
 class SettingsFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "vertrag-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    file_ = dir_ / "VERTRAG.DAT";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  [[nodiscard]] std::string content() const {
-    std::ifstream in(file_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void put(std::string_view bytes) const {
-    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  [[nodiscard]] std::string content() const { return runtime::testing::read_file(file_); }
+  void put(std::string_view bytes) const { runtime::testing::write_file(file_, std::string(bytes)); }
   [[nodiscard]] std::size_t files_in_dir() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+    return static_cast<std::size_t>(runtime::testing::entries(dir_));
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path file_;
+  runtime::testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path();
+  const std::filesystem::path file_ = dir_ / "VERTRAG.DAT";
 };
 
 const std::string default_file = record_line(TextSettings::defaults()) + "\r\n";
