@@ -12,7 +12,7 @@ using runtime::u128;
 
 constexpr char separator = ',';
 constexpr int places = static_cast<int>(decimals);  // decimals kept by every result
-constexpr std::size_t last = display_width - 1;  // index of the display's rightmost position
+constexpr std::size_t last = display_width - 1;     // index of the display's rightmost position
 
 constexpr DisplayText blank_display() {
   DisplayText d{};
@@ -177,7 +177,9 @@ Output Arithmetic::operate(Operator op) {
 
 Output Arithmetic::finish(Key k) {
   Output out;
-  indicator_ = k == Key::equals ? Indicator{'=', ' '} : k == Key::percent ? Indicator{'%', ' '} : Indicator{root_sign, ' '};
+  indicator_ = k == Key::equals    ? Indicator{'=', ' '}
+               : k == Key::percent ? Indicator{'%', ' '}
+                                   : Indicator{root_sign, ' '};
   if (const auto operand = take_operand()) {
     if (k == Key::equals) {
       apply_pending(*operand);

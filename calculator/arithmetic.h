@@ -30,17 +30,37 @@ using Register = runtime::Item<static_cast<int>(integer_digits), static_cast<int
 
 inline constexpr char root_sign = '\xFB';  // the square root sign of code page 437
 // What the display shows instead of a number (code page 437: 0x9A is Ü, 0x81 is ü).
-inline constexpr std::string_view overflow_text = "Numerischer \x9a" "berlauf!";
+inline constexpr std::string_view overflow_text =
+    "Numerischer \x9a"
+    "berlauf!";
 inline constexpr std::string_view invalid_input_text = "Ung\x81ltige Eingabe!";
 static_assert(overflow_text.size() == display_width);
 static_assert(invalid_input_text.size() <= display_width);
 
 enum class Key : std::uint8_t {
-  digit_0, digit_1, digit_2, digit_3, digit_4, digit_5, digit_6, digit_7, digit_8, digit_9,
+  digit_0,
+  digit_1,
+  digit_2,
+  digit_3,
+  digit_4,
+  digit_5,
+  digit_6,
+  digit_7,
+  digit_8,
+  digit_9,
   comma,
-  add, subtract, multiply, divide,
-  equals, percent, root, clear,
-  memory_clear, memory_recall, memory_minus, memory_plus,
+  add,
+  subtract,
+  multiply,
+  divide,
+  equals,
+  percent,
+  root,
+  clear,
+  memory_clear,
+  memory_recall,
+  memory_minus,
+  memory_plus,
 };
 inline constexpr std::size_t key_count = 23;
 static_assert(static_cast<std::size_t>(Key::memory_plus) + 1 == key_count);

@@ -108,7 +108,7 @@ class Radedu final : public platform::Program {
   forms::access::Termpr tm_;
   Arithmetic calc_;
   std::array<std::uint8_t, platform::video::screen_bytes> saved_screen_{};
-  Text<4> position_{start_position};   // where the window stands
+  Text<4> position_{start_position};  // where the window stands
   Text<button_name_length> pressed_name_{};
   bool pressed_ = false;  // a button is drawn pressed
 };

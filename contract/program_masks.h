@@ -34,7 +34,9 @@ class ProgramMasks {
   // The century text of both title bars.
   void set_century(std::string_view prefix);
 
-  [[nodiscard]] std::span<const forms::mask::NamedMask> all() const { return std::span<const forms::mask::NamedMask>(named_).first(count_); }
+  [[nodiscard]] std::span<const forms::mask::NamedMask> all() const {
+    return std::span<const forms::mask::NamedMask>(named_).first(count_);
+  }
 
  private:
   static constexpr std::size_t mask_count = 9;

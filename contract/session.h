@@ -55,8 +55,8 @@ inline constexpr unsigned drag_event = 1;
 
 // The zones of ORDALIS.
 namespace zone {
-inline constexpr unsigned address = 1;   // also the title picture
-inline constexpr unsigned list = 2;      // also the maker window at the end
+inline constexpr unsigned address = 1;  // also the title picture
+inline constexpr unsigned list = 2;     // also the maker window at the end
 inline constexpr unsigned data = 3;
 inline constexpr unsigned text = 4;
 inline constexpr unsigned editor = 5;
@@ -78,7 +78,7 @@ struct Input {
   unsigned end = 0;
   unsigned event = 0;
   FieldName hit{};
-  Value value{};  // after an entry: the value of the field the entry ran on
+  Value value{};                     // after an entry: the value of the field the entry ran on
   forms::access::Text<4> pointer{};  // RRCC of the mouse pointer at the last mouse event
 
   [[nodiscard]] bool ends_program() const { return key == key::alt_x || key == key::alt_f4; }

@@ -16,7 +16,9 @@ std::string two(int v) {
 
 std::string date_yymmdd(const LocalTime& t) { return two(t.year) + two(t.month) + two(t.day); }
 
-std::string time_hhmmsscc(const LocalTime& t) { return two(t.hour) + two(t.minute) + two(t.second) + two(t.hundredths); }
+std::string time_hhmmsscc(const LocalTime& t) {
+  return two(t.hour) + two(t.minute) + two(t.second) + two(t.hundredths);
+}
 
 std::int64_t SystemClock::monotonic_cs() const {
   timespec ts{};
@@ -29,7 +31,12 @@ LocalTime SystemClock::local_time() const {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+  return {tm.tm_year + 1900,
+          tm.tm_mon + 1,
+          tm.tm_mday,
+          tm.tm_hour,
+          tm.tm_min,
+          tm.tm_sec,
           static_cast<int>(ts.tv_nsec / 10'000'000)};
 }
 

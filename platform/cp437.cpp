@@ -10,7 +10,8 @@ namespace {
 struct Reverse {
   std::array<std::pair<char32_t, std::uint8_t>, 256> pairs{};
   Reverse() {
-    for (int c = 0; c < 256; ++c) pairs[static_cast<std::size_t>(c)] = {detail::table[static_cast<std::size_t>(c)], static_cast<std::uint8_t>(c)};
+    for (int c = 0; c < 256; ++c)
+      pairs[static_cast<std::size_t>(c)] = {detail::table[static_cast<std::size_t>(c)], static_cast<std::uint8_t>(c)};
     // A blank maps back to 0x20, not 0x00: stable sort keeps 0x00 first, so put 0x20 first.
     pairs[0].second = 0x20;
     pairs[0x20].second = 0x20;

@@ -53,6 +53,7 @@ void to_upper(std::string& s) noexcept;
 namespace platform::cp437 {
 namespace detail {
 // Kept in the header so that to_unicode can be constexpr.
+// clang-format off
 inline constexpr std::array<char32_t, 256> table = {
     // 0x00
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
@@ -87,6 +88,7 @@ inline constexpr std::array<char32_t, 256> table = {
     // 0xF0
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 static_assert(table.size() == 256);
 }  // namespace detail
 

@@ -26,7 +26,7 @@ inline std::ostream& operator<<(std::ostream& os, const FileStatus& s) { return 
 
 namespace file_status {
 inline constexpr FileStatus success{'0', '0'};
-inline constexpr FileStatus record_length{'0', '4'};     // record longer than the file's records on read
+inline constexpr FileStatus record_length{'0', '4'};  // record longer than the file's records on read
 inline constexpr FileStatus optional_absent{'0', '5'};
 inline constexpr FileStatus end_of_file{'1', '0'};
 inline constexpr FileStatus key_sequence{'2', '1'};

@@ -16,10 +16,10 @@ namespace platform {
 // The screen as the user should see it now.
 struct Frame {
   std::span<const std::uint8_t, video::screen_bytes> cells;  // (character, attribute) pairs, row by row
-  CursorPos cursor{};                                          // 0-based
+  CursorPos cursor{};                                        // 0-based
   bool cursor_visible = true;
-  bool blink = true;        // attribute bit 7 blinks (true) or selects a bright background (false)
-  bool monochrome = false;  // mode 7
+  bool blink = true;             // attribute bit 7 blinks (true) or selects a bright background (false)
+  bool monochrome = false;       // mode 7
   bool pointer_visible = false;  // the mouse driver's own pointer
   int pointer_row = 1;           // 1-based cell of the pointer
   int pointer_col = 1;
@@ -32,8 +32,8 @@ struct WaitResult {
     end_run,    // the run must end (signal, terminal gone, test script exhausted)
   };
   Kind kind = Kind::timed_out;
-  int exit_code = 0;     // for end_run
-  std::string message;   // for end_run: shown to the user after the screen is restored
+  int exit_code = 0;    // for end_run
+  std::string message;  // for end_run: shown to the user after the screen is restored
 
   [[nodiscard]] static WaitResult got_input() { return {Kind::input, 0, {}}; }
   [[nodiscard]] static WaitResult timed_out() { return {Kind::timed_out, 0, {}}; }

@@ -16,8 +16,8 @@ std::ostream& operator<<(std::ostream& os, const KeyStroke& k) {
 
 std::ostream& operator<<(std::ostream& os, const MouseEvent& m) {
   static constexpr const char* names[] = {"press", "release", "move"};
-  return os << "Mouse{" << names[static_cast<int>(m.action)] << " buttons=" << int{m.buttons} << " at " << m.row
-            << "," << m.col << "}";
+  return os << "Mouse{" << names[static_cast<int>(m.action)] << " buttons=" << int{m.buttons} << " at " << m.row << ","
+            << m.col << "}";
 }
 
 namespace keys {

@@ -35,7 +35,9 @@ struct KeyStroke {
   std::uint8_t held = 0;
   friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
   [[nodiscard]] constexpr bool extended() const { return ch == 0 || (ch == 0xE0 && scan != 0); }
-  [[nodiscard]] constexpr KeyStroke with(std::uint8_t h) const { return {ch, scan, static_cast<std::uint8_t>(held | h)}; }
+  [[nodiscard]] constexpr KeyStroke with(std::uint8_t h) const {
+    return {ch, scan, static_cast<std::uint8_t>(held | h)};
+  }
 };
 std::ostream& operator<<(std::ostream&, const KeyStroke&);
 
@@ -105,9 +107,9 @@ inline constexpr KeyStroke shift_del = del.with(shift::left_shift);
 }
 
 // Scan codes of the letter keys A..Z (Alt+letter delivers character 0 and this code).
-inline constexpr std::uint8_t letter_scan[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+inline constexpr std::uint8_t letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 [[nodiscard]] constexpr KeyStroke alt(char letter) {
   const char capital = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
   return {0, letter_scan[capital - 'A'], shift::alt};

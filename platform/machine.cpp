@@ -208,18 +208,12 @@ void Console::put(std::uint8_t c) {
   const std::uint8_t page = v.active_page();
   CursorPos pos = v.cursor(page);
   switch (c) {
-    case '\r':
-      pos.col = 0;
-      break;
-    case '\n':
-      ++pos.row;
-      break;
+    case '\r': pos.col = 0; break;
+    case '\n': ++pos.row; break;
     case 0x08:
       if (pos.col > 0) --pos.col;
       break;
-    case 0x07:
-      machine_.beep();
-      break;
+    case 0x07: machine_.beep(); break;
     default: {
       auto cells = v.page(page);
       const std::size_t cell = static_cast<std::size_t>(pos.row) * video::cols + pos.col;

@@ -12,12 +12,12 @@ namespace platform {
 
 // Bits of the printer status byte.
 namespace printer_status {
-inline constexpr std::uint8_t time_out = 0x01;      // bit 0: the printer did not answer
-inline constexpr std::uint8_t io_error = 0x08;      // bit 3: I/O error
-inline constexpr std::uint8_t selected = 0x10;      // bit 4: printer selected (on line)
-inline constexpr std::uint8_t out_of_paper = 0x20;  // bit 5
-inline constexpr std::uint8_t acknowledge = 0x40;   // bit 6
-inline constexpr std::uint8_t not_busy = 0x80;      // bit 7: set = ready to take data
+inline constexpr std::uint8_t time_out = 0x01;              // bit 0: the printer did not answer
+inline constexpr std::uint8_t io_error = 0x08;              // bit 3: I/O error
+inline constexpr std::uint8_t selected = 0x10;              // bit 4: printer selected (on line)
+inline constexpr std::uint8_t out_of_paper = 0x20;          // bit 5
+inline constexpr std::uint8_t acknowledge = 0x40;           // bit 6
+inline constexpr std::uint8_t not_busy = 0x80;              // bit 7: set = ready to take data
 inline constexpr std::uint8_t ready = not_busy | selected;  // 90h
 }  // namespace printer_status
 

@@ -46,8 +46,8 @@ void VideoAdapter::write_char_attr(std::uint8_t page, std::uint8_t ch, std::uint
 
 std::pair<std::uint8_t, std::uint8_t> VideoAdapter::read_char_attr(std::uint8_t page) const {
   const CursorPos c = cursor(page);
-  const std::size_t cell = std::min<std::size_t>(static_cast<std::size_t>(c.row) * video::cols + c.col,
-                                                 video::rows * video::cols - 1);
+  const std::size_t cell =
+      std::min<std::size_t>(static_cast<std::size_t>(c.row) * video::cols + c.col, video::rows * video::cols - 1);
   auto cells = this->page(page);
   return {cells[cell * 2], cells[cell * 2 + 1]};
 }
@@ -55,12 +55,9 @@ std::pair<std::uint8_t, std::uint8_t> VideoAdapter::read_char_attr(std::uint8_t 
 std::optional<std::uint16_t> VideoAdapter::segment() const {
   switch (mode_byte_) {
     case video::mode_bw_text:
-    case video::mode_colour_text:
-      return video::colour_segment;
-    case video::mode_mono_text:
-      return video::mono_segment;
-    default:
-      return std::nullopt;
+    case video::mode_colour_text: return video::colour_segment;
+    case video::mode_mono_text: return video::mono_segment;
+    default: return std::nullopt;
   }
 }
 

@@ -130,8 +130,8 @@ Screen form_screen() {
     int col;
     std::string_view caption;
   };
-  constexpr std::array<Button, 5> buttons = {{
-      {3, " F1 Hilfe "}, {18, " F2 Suchen "}, {34, " F6 Rechner "}, {51, " F10 Drucken "}, {68, " ESC Ende "}}};
+  constexpr std::array<Button, 5> buttons = {
+      {{3, " F1 Hilfe "}, {18, " F2 Suchen "}, {34, " F6 Rechner "}, {51, " F10 Drucken "}, {68, " ESC Ende "}}};
   for (const auto& b : buttons) {
     const int w = static_cast<int>(b.caption.size()) + 2;
     fill(s, 22, b.col, 3, w, button_attr);

@@ -72,7 +72,7 @@ void run(benchmark::State& state, const Scenario& sc, const std::string& term) {
   if (samples.empty()) return;
   std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
   const double per_update = static_cast<double>(bytes) / static_cast<double>(samples.size());
-  const double minimum = term.rfind("tmux", 0) == 0  ? sc.minimum_tmux
+  const double minimum = term.rfind("tmux", 0) == 0    ? sc.minimum_tmux
                          : term.rfind("linux", 0) == 0 ? sc.minimum_linux
                                                        : sc.minimum_xterm;
   state.counters["bytes"] = per_update;
@@ -84,12 +84,16 @@ const bool registered = [] {
   for (const auto& sc : scenarios()) {
     for (const std::string term : {"xterm-256color", "tmux-256color"}) {
       const std::string name = "terminal/" + std::string(sc.name) + "/" + term;
-      benchmark::RegisterBenchmark((name + "/ours").c_str(), [sc, term](benchmark::State& s) {
-        run<OurTerminal>(s, sc, term);
-      })->UseManualTime()->Iterations(101)->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark((name + "/ncurses").c_str(), [sc, term](benchmark::State& s) {
-        run<CursesTerminal>(s, sc, term);
-      })->UseManualTime()->Iterations(101)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((name + "/ours").c_str(),
+                                   [sc, term](benchmark::State& s) { run<OurTerminal>(s, sc, term); })
+          ->UseManualTime()
+          ->Iterations(101)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((name + "/ncurses").c_str(),
+                                   [sc, term](benchmark::State& s) { run<CursesTerminal>(s, sc, term); })
+          ->UseManualTime()
+          ->Iterations(101)
+          ->Unit(benchmark::kMicrosecond);
     }
     // The Linux console has 8 colours in its terminal description, which ncurses keeps
     // to: ours alone there.

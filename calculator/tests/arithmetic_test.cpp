@@ -34,7 +34,8 @@ struct Screen {
 
   friend bool operator==(const Screen&, const Screen&) = default;
   friend std::ostream& operator<<(std::ostream& os, const Screen& s) {
-    return os << "[" << s.display << "] [" << s.operation << "] [" << s.memory << "]" << (s.highlighted ? " inverse" : "");
+    return os << "[" << s.display << "] [" << s.operation << "] [" << s.memory << "]"
+              << (s.highlighted ? " inverse" : "");
   }
 };
 
@@ -96,7 +97,10 @@ class Oracle {
 
   void press(char k) {
     switch (k) {
-      case '+': case '-': case '*': case '/': {
+      case '+':
+      case '-':
+      case '*':
+      case '/': {
         std::string ind{k, ' '};
         bool ok = false;
         if (auto x = read()) ok = fits(operate(*x));
@@ -104,7 +108,9 @@ class Oracle {
         pending = k;
         break;
       }
-      case '=': case '%': case 'W': {
+      case '=':
+      case '%':
+      case 'W': {
         std::string ind = k == 'W' ? std::string{'\xFB', ' '} : std::string{k, ' '};
         const char* failure = overflow;
         if (auto x = read()) {
@@ -141,7 +147,8 @@ class Oracle {
         screen.display = text;
         screen.highlighted = false;
         break;
-      case 'p': case 'n': {
+      case 'p':
+      case 'n': {
         bool ok = false;
         if (auto x = read(); x && fits(operate(*x))) {
           const mpq_class sum = k == 'p' ? mpq_class(memory_value + acc) : mpq_class(memory_value - acc);
@@ -158,7 +165,9 @@ class Oracle {
   }
 
  private:
-  static constexpr const char* overflow = "Numerischer \x9a" "berlauf!";
+  static constexpr const char* overflow =
+      "Numerischer \x9a"
+      "berlauf!";
   static constexpr const char* invalid = "Ung\x81ltige Eingabe!";
 
   // Typing: a leading zero is not shown; the eleventh integer digit turns into the comma;
@@ -170,10 +179,14 @@ class Oracle {
       if (!started) text = right21(c == ',' ? "0" : "");
       started = accepting = true;
     }
-    if (!comma && ints == 10) c = ',';
-    else if (!comma) ++ints;
-    if (decs == 8) accepting = false;
-    else if (comma) ++decs;
+    if (!comma && ints == 10)
+      c = ',';
+    else if (!comma)
+      ++ints;
+    if (decs == 8)
+      accepting = false;
+    else if (comma)
+      ++decs;
     if (c == ',') comma = true;
     if (accepting) {
       text = text.substr(1) + c;
@@ -187,9 +200,12 @@ class Oracle {
     std::string whole, frac;
     bool sep = false, neg = false;
     for (char c : text) {
-      if (c == '-') neg = true;
-      else if (c == ',' || c == '.') sep = true;
-      else if (c >= '0' && c <= '9') (sep ? frac : whole) += c;
+      if (c == '-')
+        neg = true;
+      else if (c == ',' || c == '.')
+        sep = true;
+      else if (c >= '0' && c <= '9')
+        (sep ? frac : whole) += c;
     }
     text = std::string(21, ' ');
     whole.erase(0, whole.find_first_not_of('0') == std::string::npos ? whole.size() : whole.find_first_not_of('0'));
@@ -278,11 +294,11 @@ class Oracle {
     apply(screen, calc.press(key_of_letter(keys[i])));
     oracle.press(keys[i]);
     if (!(screen == oracle.screen))
-      return ::testing::AssertionFailure() << "after \"" << keys.substr(0, i + 1) << "\": " << screen
-                                           << ", oracle " << oracle.screen;
+      return ::testing::AssertionFailure()
+             << "after \"" << keys.substr(0, i + 1) << "\": " << screen << ", oracle " << oracle.screen;
     if (calc.memory().to_string() != fixed8(oracle.memory_value))
-      return ::testing::AssertionFailure() << "after \"" << keys.substr(0, i + 1) << "\": memory "
-                                           << calc.memory() << ", oracle " << fixed8(oracle.memory_value);
+      return ::testing::AssertionFailure() << "after \"" << keys.substr(0, i + 1) << "\": memory " << calc.memory()
+                                           << ", oracle " << fixed8(oracle.memory_value);
   }
   return ::testing::AssertionSuccess();
 }
@@ -324,27 +340,47 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"1/3*3=", "0,99999999", "= ", " "}, Case{"2-3/7=", "-0,14285714", "= ", " "},
         // percent
         Case{"200+10%", "220", "% ", " "}, Case{"200-10%", "180", "% ", " "}, Case{"200*10%", "20", "% ", " "},
-        Case{"50/200%", "25", "% ", " "}, Case{"50/0%", "5000", "% ", " "}, Case{"1+0,0000005%", "1,00000001", "% ", " "},
-        Case{"1-0,0000005%", "1", "% ", " "}, Case{"0-1+0,0000005%", "-1,00000001", "% ", " "},
+        Case{"50/200%", "25", "% ", " "}, Case{"50/0%", "5000", "% ", " "},
+        Case{"1+0,0000005%", "1,00000001", "% ", " "}, Case{"1-0,0000005%", "1", "% ", " "},
+        Case{"0-1+0,0000005%", "-1,00000001", "% ", " "},
         // square root: of the display, of the accumulator when the display is 0
         Case{"9W", "3", "\xFB ", " "}, Case{"2W", "1,41421356", "\xFB ", " "}, Case{"9+W", "3", "\xFB ", " "},
         Case{"0,0001W", "0,01", "\xFB ", " "}, Case{"9999999999W", "99999,99999499", "\xFB ", " "},
         Case{"5-8=W", "Ung\x81ltige Eingabe!", "  ", " "}, Case{"5-8-W", "Ung\x81ltige Eingabe!", "  ", " "},
         Case{"5-8=W3+4=", "7", "= ", " "},
         // overflow
-        Case{"9999999999*10=", "Numerischer \x9a" "berlauf!", "  ", " "},
-        Case{"9999999999*10=5+5=", "10", "= ", " "}, Case{"9999999999+1+", "Numerischer \x9a" "berlauf!", "  ", " "},
-        Case{"1/0,00000001/0,00000001=", "Numerischer \x9a" "berlauf!", "  ", " "},
-        Case{"100/0,00000001%", "Numerischer \x9a" "berlauf!", "  ", " "},
+        Case{"9999999999*10=",
+             "Numerischer \x9a"
+             "berlauf!",
+             "  ", " "},
+        Case{"9999999999*10=5+5=", "10", "= ", " "},
+        Case{"9999999999+1+",
+             "Numerischer \x9a"
+             "berlauf!",
+             "  ", " "},
+        Case{"1/0,00000001/0,00000001=",
+             "Numerischer \x9a"
+             "berlauf!",
+             "  ", " "},
+        Case{"100/0,00000001%",
+             "Numerischer \x9a"
+             "berlauf!",
+             "  ", " "},
         // clear
         Case{"5+3C", "0", "C ", " "}, Case{"5+3C2=", "2", "= ", " "},
         // memory
         Case{"5+3p", "8", "M+", "M"}, Case{"5+3pm", "8", "MC", " "}, Case{"5+3pCr", "8", "MR", "M"},
         Case{"5+3p2n", "2", "M-", "M"}, Case{"5+3p8n", "8", "M-", " "}, Case{"3n5p", "5", "M+", "M"},
         Case{"3nr", "-3", "MR", "M"}, Case{"5pr*2=", "10", "= ", "M"},
-        Case{"9999999999p1p", "Numerischer \x9a" "berlauf!", "  ", "M"},
+        Case{"9999999999p1p",
+             "Numerischer \x9a"
+             "berlauf!",
+             "  ", "M"},
         Case{"9999999999p1pr", "9999999999", "MR", "M"},
-        Case{"9999999999*10p", "Numerischer \x9a" "berlauf!", "  ", " "},
+        Case{"9999999999*10p",
+             "Numerischer \x9a"
+             "berlauf!",
+             "  ", " "},
         Case{"1r2", "02", "MR", " "}, Case{"12,5r", "0", "MR", " "}));
 
 // Random key sequences; the digits come often so that numbers grow long and overflow.
@@ -363,9 +399,9 @@ TEST(Arithmetic, ResultFormat) {
   struct Row {
     std::string_view value, text;
   };
-  for (const Row& r : {Row{"0", "0"}, Row{"-0,00000001", "-0,00000001"}, Row{"1,50000000", "1,5"}, Row{"4", "4"},
-                       Row{"-9999999999,99999999", "-9999999999,99999999"}, Row{"1000000000", "1000000000"},
-                       Row{"-12,3", "-12,3"}}) {
+  for (const Row& r :
+       {Row{"0", "0"}, Row{"-0,00000001", "-0,00000001"}, Row{"1,50000000", "1,5"}, Row{"4", "4"},
+        Row{"-9999999999,99999999", "-9999999999,99999999"}, Row{"1000000000", "1000000000"}, Row{"-12,3", "-12,3"}}) {
     const Register reg(*runtime::Decimal::parse(r.value), runtime::Rounding::truncate);
     const DisplayText d = format_result(reg);
     EXPECT_EQ(std::string(d.begin(), d.end()), right21(std::string(r.text))) << r.value;
@@ -380,7 +416,9 @@ TEST(Arithmetic, ResultFormat) {
   };
   EXPECT_EQ(read_display(text("12.5")), runtime::Decimal::parse("12,5"));
   EXPECT_EQ(read_display(text("0,123456789")), runtime::Decimal::parse("0,12345678"));
-  EXPECT_EQ(read_display(text("Numerischer \x9a" "berlauf!")), runtime::Decimal{});
+  EXPECT_EQ(read_display(text("Numerischer \x9a"
+                              "berlauf!")),
+            runtime::Decimal{});
   EXPECT_EQ(read_display(text("00000000001234567890")), runtime::Decimal::parse("1234567890"));
   EXPECT_FALSE(read_display(text("12345678901")).has_value());
 }

@@ -32,9 +32,19 @@ struct Button {
   int row, col, width;
 };
 constexpr std::array<Button, 13> buttons{{
-    {"hilfe", 1, 27, 6}, {"ende", 1, 33, 5}, {"C", 6, 19, 5}, {"MR", 9, 31, 6}, {"M+", 15, 31, 6},
-    {"7", 6, 3, 5}, {"8", 6, 8, 5}, {"1", 12, 3, 5}, {"2", 12, 8, 5}, {"+", 15, 25, 5},
-    {"=", 15, 15, 9}, {"\xFB", 9, 19, 5}, {"%", 12, 19, 5},
+    {"hilfe", 1, 27, 6},
+    {"ende", 1, 33, 5},
+    {"C", 6, 19, 5},
+    {"MR", 9, 31, 6},
+    {"M+", 15, 31, 6},
+    {"7", 6, 3, 5},
+    {"8", 6, 8, 5},
+    {"1", 12, 3, 5},
+    {"2", 12, 8, 5},
+    {"+", 15, 25, 5},
+    {"=", 15, 15, 9},
+    {"\xFB", 9, 19, 5},
+    {"%", 12, 19, 5},
 }};
 
 const Button& button(std::string_view name) {
@@ -190,16 +200,10 @@ TEST(Window, TypedKeysCalculate) {
     std::uint8_t attribute;  // of the display: inverse for a result just worked out
   };
   for (const Case& c : {
-           Case{"12,5", "12,5", "  ", 0x8e},
-           Case{"200+10p", "220", "% ", 0x70},
-           Case{"200-10P", "180", "% ", 0x70},
-           Case{"9w", "3", "√ ", 0x70},
-           Case{"5+3c", "0", "C ", 0x8e},
-           Case{"7/0=", "7", "= ", 0x70},
-           Case{"5-8=*2=", "-6", "= ", 0x70},
-           Case{"2+3+", "5", "+ ", 0x8e},
-           Case{"9999999999*10=", "Numerischer Überlauf!", "  ", 0x8e},
-           Case{"5-8=W", "Ungültige Eingabe!", "  ", 0x8e},
+           Case{"12,5", "12,5", "  ", 0x8e}, Case{"200+10p", "220", "% ", 0x70}, Case{"200-10P", "180", "% ", 0x70},
+           Case{"9w", "3", "√ ", 0x70}, Case{"5+3c", "0", "C ", 0x8e}, Case{"7/0=", "7", "= ", 0x70},
+           Case{"5-8=*2=", "-6", "= ", 0x70}, Case{"2+3+", "5", "+ ", 0x8e},
+           Case{"9999999999*10=", "Numerischer Überlauf!", "  ", 0x8e}, Case{"5-8=W", "Ungültige Eingabe!", "  ", 0x8e},
            Case{"12x#", "12", "  ", 0x8e},  // other characters are ignored
        }) {
     Session s;
@@ -293,14 +297,11 @@ TEST(Window, MovesByKeysWithinItsLimits) {
     Origin at;
   };
   for (const Case& c : {
-           Case{keys::f(3), 1, {4, 22}},
-           Case{keys::f(3), 6, {1, 22}},    // stops at row 1
+           Case{keys::f(3), 1, {4, 22}}, Case{keys::f(3), 6, {1, 22}},  // stops at row 1
            Case{keys::f(4), 2, {7, 22}},
-           Case{keys::f(4), 6, {8, 22}},    // rows 9 and 10 do not fit: the engine keeps it at row 8
-           Case{keys::f(9), 1, {5, 21}},
-           Case{keys::f(9), 25, {5, 1}},    // stops at column 1
-           Case{keys::f(10), 13, {5, 35}},
-           Case{keys::f(10), 20, {5, 35}},  // stops at column 35
+           Case{keys::f(4), 6, {8, 22}},  // rows 9 and 10 do not fit: the engine keeps it at row 8
+           Case{keys::f(9), 1, {5, 21}}, Case{keys::f(9), 25, {5, 1}},      // stops at column 1
+           Case{keys::f(10), 13, {5, 35}}, Case{keys::f(10), 20, {5, 35}},  // stops at column 35
        }) {
     Session s;
     s.h.type("42");

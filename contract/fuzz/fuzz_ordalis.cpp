@@ -3,6 +3,8 @@
 // or not, and a "VERTRAG.DAT" of random bytes. Besides the sanitizers it checks that a run
 // ends only at the end of the script or normally, that every printed page ends with a
 // form feed, and that a settings file the program wrote is one record line.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,8 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
@@ -26,12 +26,37 @@ namespace keys = platform::keys;
 // The keys ORDALIS acts on, and the editing keys of its fields. F1 is left out: the help
 // module is a program of its own.
 constexpr std::array<platform::KeyStroke, 31> screen_keys{
-    keys::tab,       keys::esc,          keys::enter,      keys::up,         keys::down,      keys::page_up,
-    keys::page_down, keys::ins,          keys::del,        keys::home,       keys::end,       keys::left,
-    keys::right,     keys::backspace,    keys::ctrl_home,  keys::ctrl_end,   keys::space,     keys::f(4),
-    keys::f(6),      keys::f(8),         keys::f(10),      keys::alt_f(1),   keys::alt_f(2),  keys::alt_f(3),
-    keys::alt_f(4),  keys::alt('x'),     keys::shift_tab,  keys::character(','), keys::character('-'),
-    keys::alt('a'),  keys::character('J'),
+    keys::tab,
+    keys::esc,
+    keys::enter,
+    keys::up,
+    keys::down,
+    keys::page_up,
+    keys::page_down,
+    keys::ins,
+    keys::del,
+    keys::home,
+    keys::end,
+    keys::left,
+    keys::right,
+    keys::backspace,
+    keys::ctrl_home,
+    keys::ctrl_end,
+    keys::space,
+    keys::f(4),
+    keys::f(6),
+    keys::f(8),
+    keys::f(10),
+    keys::alt_f(1),
+    keys::alt_f(2),
+    keys::alt_f(3),
+    keys::alt_f(4),
+    keys::alt('x'),
+    keys::shift_tab,
+    keys::character(','),
+    keys::character('-'),
+    keys::alt('a'),
+    keys::character('J'),
 };
 static_assert(screen_keys.size() == 31);
 
@@ -90,8 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   platform::headless::Options options;
-  options.start = {2026, in.ConsumeIntegralInRange(1, 12), in.ConsumeIntegralInRange(1, 28),
-                   in.ConsumeIntegralInRange(0, 23), in.ConsumeIntegralInRange(0, 59), 0,
+  options.start = {2026,
+                   in.ConsumeIntegralInRange(1, 12),
+                   in.ConsumeIntegralInRange(1, 28),
+                   in.ConsumeIntegralInRange(0, 23),
+                   in.ConsumeIntegralInRange(0, 59),
+                   0,
                    in.ConsumeIntegralInRange(0, 99)};
   options.module_dir = work_directory();  // no help module there
   platform::headless::Headless h(options);

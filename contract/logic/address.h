@@ -10,12 +10,12 @@ namespace contract {
 struct Address {
   static constexpr int field_count = 11;
 
-  Text<33> salutation;  // 01 "Anrede"
-  Text<33> name;        // 02
-  Text<33> street;      // 03
-  Text<6> postcode;     // 04 "PLZ" (text, not a number)
-  Text<20> town;        // 05 "Ort"
-  Text<20> telephone;   // 06
+  Text<33> salutation;           // 01 "Anrede"
+  Text<33> name;                 // 02
+  Text<33> street;               // 03
+  Text<6> postcode;              // 04 "PLZ" (text, not a number)
+  Text<20> town;                 // 05 "Ort"
+  Text<20> telephone;            // 06
   Text<25> delivery_salutation;  // 07
   Text<25> delivery_name;        // 08: the delivery address is printed only when this is not blank
   Text<25> delivery_street;      // 09

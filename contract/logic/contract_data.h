@@ -20,14 +20,14 @@ enum class DeliveryType : char {
 };
 
 struct ContractData {
-  Text<6> customer_number;           // 01 "Kunden-Nr."
-  TwoDigitDate contract_date;        // 02, 03, 04
-  Amount down_payment_received;      // 05 "Anzahlung"
-  TwoDigitDate down_payment_date;    // 06, 07, 08
+  Text<6> customer_number;                                 // 01 "Kunden-Nr."
+  TwoDigitDate contract_date;                              // 02, 03, 04
+  Amount down_payment_received;                            // 05 "Anzahlung"
+  TwoDigitDate down_payment_date;                          // 06, 07, 08
   DeliveryType delivery_type = DeliveryType::on_schedule;  // 09, 11, 15 (radio group)
-  TwoDigits weeks;                   // 10
-  TwoDigitDate fixed_date;           // 12, 13, 14
-  Text<20> call_off_text;            // 16
+  TwoDigits weeks;                                         // 10
+  TwoDigitDate fixed_date;                                 // 12, 13, 14
+  Text<20> call_off_text;                                  // 16
 
   // A new contract, and F8 on the contract data screen: customer number and call-off text
   // blank, both dates today, down payment 0,00, "Termin ca." in 00 weeks, fixed date

@@ -114,8 +114,7 @@ LineImage text_line(const TextSettings& s, int number) { return image({{4, s.lin
 // The last row: the delivery date line, or nothing for an unknown delivery type.
 std::optional<LineImage> delivery_line(const ContractData& d) {
   switch (d.delivery_type) {
-    case DeliveryType::on_schedule:
-      return image({{4, "Termin ca."}, {15, edit_z9(d.weeks).view()}, {18, "Wochen"}});
+    case DeliveryType::on_schedule: return image({{4, "Termin ca."}, {15, edit_z9(d.weeks).view()}, {18, "Wochen"}});
     case DeliveryType::fixed_date: {
       const auto day = d.fixed_date.day.digits(), month = d.fixed_date.month.digits(),
                  year = d.fixed_date.year.digits();
@@ -126,8 +125,7 @@ std::optional<LineImage> delivery_line(const ContractData& d) {
                     {19, "."},
                     {20, digits_view(year)}});
     }
-    case DeliveryType::on_call:
-      return image({{4, "Auf Abruf ca."}, {18, d.call_off_text.view()}});
+    case DeliveryType::on_call: return image({{4, "Auf Abruf ca."}, {18, d.call_off_text.view()}});
   }
   return std::nullopt;
 }

@@ -19,8 +19,8 @@ namespace contract {
 enum class Grouping : bool { none, thousands };
 
 template <int I, int D, Grouping G>
-inline constexpr std::size_t edited_width =
-    static_cast<std::size_t>(I + D + (D > 0 ? 1 : 0) + (G == Grouping::thousands ? (I - 1) / 3 : 0));
+inline constexpr std::size_t edited_width = static_cast<std::size_t>(I + D + (D > 0 ? 1 : 0) +
+                                                                     (G == Grouping::thousands ? (I - 1) / 3 : 0));
 
 template <std::size_t N>
 struct Edited {

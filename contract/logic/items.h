@@ -16,11 +16,11 @@ namespace contract {
 template <std::size_t N>
 using Text = forms::access::Text<N>;
 
-using Amount = runtime::Item<5, 2>;    // prices, line amounts, down payments: up to 99.999,99
-using Quantity = runtime::Item<3, 2>;  // up to 999,99
-using Total = runtime::Item<6, 2>;     // contract totals: up to 999.999,99
-using Percent = runtime::Item<2, 0>;   // whole percent 00..99
-using TwoDigits = runtime::Item<2, 0>; // day, month, two-digit year, weeks
+using Amount = runtime::Item<5, 2>;     // prices, line amounts, down payments: up to 99.999,99
+using Quantity = runtime::Item<3, 2>;   // up to 999,99
+using Total = runtime::Item<6, 2>;      // contract totals: up to 999.999,99
+using Percent = runtime::Item<2, 0>;    // whole percent 00..99
+using TwoDigits = runtime::Item<2, 0>;  // day, month, two-digit year, weeks
 
 using runtime::Decimal;
 using runtime::Rounding;
@@ -40,12 +40,15 @@ struct Refusal {
 };
 
 namespace refusals {
-inline constexpr Refusal line_total_too_large{"Betrag zu gro\xE1: Gesamtpreis h\x94"
-                                              "chstens 99.999,99 DM"};
-inline constexpr Refusal total_too_large{"Betrag zu gro\xE1: Bruttosumme h\x94"
-                                         "chstens 999.999,99 DM"};
-inline constexpr Refusal down_payment_too_large{"Betrag zu gro\xE1: Anzahlung h\x94"
-                                                "chstens 99.999,99 DM"};
+inline constexpr Refusal line_total_too_large{
+    "Betrag zu gro\xE1: Gesamtpreis h\x94"
+    "chstens 99.999,99 DM"};
+inline constexpr Refusal total_too_large{
+    "Betrag zu gro\xE1: Bruttosumme h\x94"
+    "chstens 999.999,99 DM"};
+inline constexpr Refusal down_payment_too_large{
+    "Betrag zu gro\xE1: Anzahlung h\x94"
+    "chstens 99.999,99 DM"};
 }  // namespace refusals
 
 // A value in the layer's number form stored into an item: the sign is dropped, excess

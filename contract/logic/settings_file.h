@@ -37,8 +37,7 @@ struct SettingsRead {
 // missing or empty.
 [[nodiscard]] SettingsRead read_settings_file(const std::filesystem::path& file);
 // Replaces the file's record. On a permanent error the old file stays as it was.
-[[nodiscard]] platform::FileStatus write_settings_file(const std::filesystem::path& file,
-                                                       const TextSettings& settings);
+[[nodiscard]] platform::FileStatus write_settings_file(const std::filesystem::path& file, const TextSettings& settings);
 
 // The same for the run: a permanent error ends it.
 [[nodiscard]] TextSettings load_text_settings(platform::Machine& machine,

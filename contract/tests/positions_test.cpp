@@ -22,9 +22,7 @@ std::string totals(OrdalisRun& r) {
 }
 
 // Whether the editor window stands at `row` (its title at window column 4).
-bool editor_at(OrdalisRun& r, int row, int col = 1) {
-  return r.h.text(row, col + 3, 19) == "Position bearbeiten";
-}
+bool editor_at(OrdalisRun& r, int row, int col = 1) { return r.h.text(row, col + 3, 19) == "Position bearbeiten"; }
 
 std::string padded(std::string_view s, std::size_t n) {
   std::string out(s);

@@ -46,7 +46,9 @@ std::string golden_page_head() {
   std::string p = blank_lines(10);
   p += line({{4, "Herrn"}});
   p += line({{4, "Hans M\x81ller"}});
-  p += line({{4, "Hauptstra\xE1" "e 5"}});
+  p += line({{4,
+              "Hauptstra\xE1"
+              "e 5"}});
   p += blank_lines(1);
   p += line({{4, "12345"}, {11, "Musterstadt"}});
   p += blank_lines(1);
@@ -60,7 +62,13 @@ std::string golden_page_head() {
   p += blank_lines(2);
   p += bold({{4, "O R D A L I S P L A N"}});
   p += blank_lines(1);
-  p += line({{4, "Kdnr.:"}, {11, "K4711"}, {51, "Auftragsdatum:"}, {66, "05"}, {68, "."}, {69, "03"}, {71, ".20"},
+  p += line({{4, "Kdnr.:"},
+             {11, "K4711"},
+             {51, "Auftragsdatum:"},
+             {66, "05"},
+             {68, "."},
+             {69, "03"},
+             {71, ".20"},
              {74, "26"}});
   p += line({{4, rule}});
   p += line({{53, "Menge E.-Preis G.-Preis"}});
@@ -83,8 +91,15 @@ std::string golden_page_head() {
   // Switch 2 off: text line 2 instead of the discount sentence.
   p += line({{4, "Skonto nach Vereinbarung."}});
   p += line({{4, "auf den Nettoauftragswert."}});
-  p += line({{4, "Anzahlung DM"}, {17, "   775,49"}, {27, "am"}, {30, "20"}, {32, "."}, {33, "12"}, {35, ".20"},
-             {38, "26"}, {41, "erhalten."}});
+  p += line({{4, "Anzahlung DM"},
+             {17, "   775,49"},
+             {27, "am"},
+             {30, "20"},
+             {32, "."},
+             {33, "12"},
+             {35, ".20"},
+             {38, "26"},
+             {41, "erhalten."}});
   p += line({{4, "Der Restbetrag ist zahlbar bei Lieferung."}});
   p += line({{4, "Eigentumsvorbehalt bis zur vollst\x84ndigen Lieferung."}});
   p += line({{4, "Die umstehenden Lieferungs- u. Zahlungsbedingungen"}});
@@ -97,8 +112,8 @@ std::string golden_page_head() {
 // editor, DEL), one inserted at the top; then the contract data screen.
 void enter_contract(OrdalisRun& r) {
   auto& h = r.title();
-  for (const std::string_view f : {"Herrn", "Hans Müller", "Hauptstraße 5", "12345", "Musterstadt", "0123/45678", "Firma",
-                                   "Müller & Sohn", "Lagerweg 1", "54321"}) {
+  for (const std::string_view f : {"Herrn", "Hans Müller", "Hauptstraße 5", "12345", "Musterstadt", "0123/45678",
+                                   "Firma", "Müller & Sohn", "Lagerweg 1", "54321"}) {
     h.type(f).key(keys::enter);
   }
   h.type("Lagerstadt").key(keys::tab);  // the editor opens at once
@@ -131,12 +146,9 @@ TEST(Printing, EnterAndPrintAWholeContract) {
   OrdalisRun list;
   enter_contract(list);
   list.run();
-  EXPECT_EQ(list.h.text(5, 3, 76),
-            " Lieferung frei Haus                               1,00      0,00      0,00 ");
-  EXPECT_EQ(list.h.text(6, 3, 76),
-            " Schrank Eiche                                     2,00  1.150,00  2.300,00 ");
-  EXPECT_EQ(list.h.text(7, 3, 76),
-            " Tisch                                             2,50     19,99     49,98 ");
+  EXPECT_EQ(list.h.text(5, 3, 76), " Lieferung frei Haus                               1,00      0,00      0,00 ");
+  EXPECT_EQ(list.h.text(6, 3, 76), " Schrank Eiche                                     2,00  1.150,00  2.300,00 ");
+  EXPECT_EQ(list.h.text(7, 3, 76), " Tisch                                             2,50     19,99     49,98 ");
   EXPECT_EQ(list.h.text(8, 3, 76), std::string(76, ' '));  // deleted; the cursor stands here
   EXPECT_EQ(list.h.text(21, 1, 79), " │  Netto DM   2.043,46     MWSt. 15% DM     306,52      Brutto DM   2.349,98 │");
   EXPECT_EQ(list.h.attr_runs(6), "1-1:7f 2-2:78 3-80:7f");
@@ -167,7 +179,8 @@ TEST(Printing, EnterAndPrintAWholeContract) {
   ASSERT_EQ(r.pages().size(), 3u);
   const std::string head = golden_page_head();
   EXPECT_EQ(r.pages()[0], head + row({{4, "Termin ca."}, {15, " 6"}, {18, "Wochen"}}) + "\f");
-  EXPECT_EQ(r.pages()[1], head + row({{4, "Fixtermin"}, {14, "01"}, {16, "."}, {17, "06"}, {19, "."}, {20, "27"}}) + "\f");
+  EXPECT_EQ(r.pages()[1],
+            head + row({{4, "Fixtermin"}, {14, "01"}, {16, "."}, {17, "06"}, {19, "."}, {20, "27"}}) + "\f");
   EXPECT_EQ(r.pages()[2], head + row({{4, "Auf Abruf ca."}, {18, "Abruf im Mai"}}) + "\f");
 
   // The settings were saved with "Setzen".
@@ -181,7 +194,7 @@ TEST(Printing, EnterAndPrintAWholeContract) {
 TEST(Printing, TypedValuesAreTakenBeforeTheKeyActs) {
   OrdalisRun r;
   r.title().keys({keys::page_down, keys::up, keys::up, keys::up, keys::up, keys::up}).type("0555/1234");
-  r.h.key(keys::tab).key(keys::esc);        // the telephone number, left with TAB
+  r.h.key(keys::tab).key(keys::esc);              // the telephone number, left with TAB
   r.h.key(keys::tab).type("K9").key(keys::f(4));  // the customer number, printed at once
   r.run();
   ASSERT_EQ(r.pages().size(), 1u);

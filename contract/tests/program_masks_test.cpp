@@ -1,11 +1,11 @@
 // The program's own copy of its masks: the century text of the title bars is written into
 // the copy, in place, and nothing else changes.
+#include "contract/program_masks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string_view>
-
-#include "contract/program_masks.h"
 
 namespace contract {
 namespace {

@@ -30,12 +30,9 @@ TEST(AddressScreen, NavigationWrapsAtBothEnds) {
     int field;  // where "Q" lands
   };
   const Case cases[] = {
-      {"up on 01 goes to 11", {keys::up}, 11},
-      {"Enter on 11 goes to 01", {keys::page_down, keys::enter}, 1},
-      {"down", {keys::down, keys::down}, 3},
-      {"page down", {keys::page_down}, 11},
-      {"page up", {keys::down, keys::page_up}, 1},
-      {"Enter", {keys::enter, keys::enter, keys::up}, 2},
+      {"up on 01 goes to 11", {keys::up}, 11},     {"Enter on 11 goes to 01", {keys::page_down, keys::enter}, 1},
+      {"down", {keys::down, keys::down}, 3},       {"page down", {keys::page_down}, 11},
+      {"page up", {keys::down, keys::page_up}, 1}, {"Enter", {keys::enter, keys::enter, keys::up}, 2},
   };
   for (const Case& c : cases) {
     OrdalisRun r;
@@ -87,7 +84,11 @@ TEST(ContractDataScreen, DeliveryTypeKeysAndTextsChooseOneRadioButton) {
   const Case cases[] = {
       {"ALT-F2", [](auto& h) { h.key(keys::alt_f(2)); }, 21},
       {"ALT-F3", [](auto& h) { h.key(keys::alt_f(3)); }, 23},
-      {"ALT-F3, ALT-F1", [](auto& h) { h.keys({keys::alt_f(3), keys::alt_f(1)}); }, 19},
+      {"ALT-F3, ALT-F1",
+       [](auto& h) {
+         h.keys({keys::alt_f(3), keys::alt_f(1)});
+       },
+       19},
       {"click on Fixtermin", [](auto& h) { h.click(21, 14); }, 21},
       {"click on Auf Abruf ca.", [](auto& h) { h.click(23, 14); }, 23},
   };
@@ -96,8 +97,7 @@ TEST(ContractDataScreen, DeliveryTypeKeysAndTextsChooseOneRadioButton) {
     to_data(r);
     c.choose(r.h);
     r.run();
-    for (const int row : {19, 21, 23})
-      EXPECT_EQ(r.h.text(row, 9, 1) != " ", row == c.row) << c.what << ", row " << row;
+    for (const int row : {19, 21, 23}) EXPECT_EQ(r.h.text(row, 9, 1) != " ", row == c.row) << c.what << ", row " << row;
   }
 }
 
@@ -206,8 +206,8 @@ TEST(ContractTextScreen, TabSavesEscAndAltXLeaveTheFileAlone) {
     platform::KeyStroke key;
     bool saved;
   };
-  for (const Case& c : {Case{"TAB", keys::tab, true}, Case{"ESC", keys::esc, false},
-                        Case{"ALT-X", keys::alt('x'), false}}) {
+  for (const Case& c :
+       {Case{"TAB", keys::tab, true}, Case{"ESC", keys::esc, false}, Case{"ALT-X", keys::alt('x'), false}}) {
     OrdalisRun r;
     write_file(r.settings(), old_record + "\r\n");
     edit(r);
@@ -253,8 +253,16 @@ TEST(Calculator, F6AndEscLeaveEveryScreenAsItWas) {
          r.to_editor();
          r.position("Tisch", "1", "5");
        }},
-      {"contract data screen", [](OrdalisRun& r) { to_data(r); r.h.type("K4"); }},
-      {"contract text screen", [](OrdalisRun& r) { to_data(r); r.h.keys({keys::f(10), keys::enter, keys::enter}); }},
+      {"contract data screen",
+       [](OrdalisRun& r) {
+         to_data(r);
+         r.h.type("K4");
+       }},
+      {"contract text screen",
+       [](OrdalisRun& r) {
+         to_data(r);
+         r.h.keys({keys::f(10), keys::enter, keys::enter});
+       }},
   };
   for (const bool typing_after : {false, true}) {
     for (const Screen& s : screens) {

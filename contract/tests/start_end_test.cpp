@@ -41,7 +41,7 @@ TEST(Start, TitleBarsShowTheCenturyOfTheYear) {
     std::string_view shown;
   };
   const Case cases[] = {
-      {{2026, 12, 20}, "20.12.2026"}, {{2000, 1, 1}, "01.01.2000"}, {{2068, 6, 30}, "30.06.2068"},
+      {{2026, 12, 20}, "20.12.2026"}, {{2000, 1, 1}, "01.01.2000"},  {{2068, 6, 30}, "30.06.2068"},
       {{1999, 3, 5}, "05.03.1999"},   {{1969, 7, 20}, "20.07.1969"},
   };
   for (const Case& c : cases) {
@@ -68,8 +68,14 @@ const Place places[] = {
     {"address screen", [](OrdalisRun& r) { r.title().type("Herrn"); }},
     {"position editor", [](OrdalisRun& r) { r.to_editor().type("Halb fertig"); }},
     {"positions list", [](OrdalisRun& r) { r.to_editor().key(keys::esc); }},
-    {"contract data screen", [](OrdalisRun& r) { r.to_editor().keys({keys::esc, keys::tab}).type("K1"); }},
-    {"contract text screen", [](OrdalisRun& r) { r.to_editor().keys({keys::esc, keys::tab, keys::f(10)}); }},
+    {"contract data screen",
+     [](OrdalisRun& r) {
+       r.to_editor().keys({keys::esc, keys::tab}).type("K1");
+     }},
+    {"contract text screen",
+     [](OrdalisRun& r) {
+       r.to_editor().keys({keys::esc, keys::tab, keys::f(10)});
+     }},
 };
 
 TEST(End, AltXAndAltF4EndTheRunFromEveryScreenThroughTheMakerWindow) {
@@ -84,7 +90,7 @@ TEST(End, AltXAndAltF4EndTheRunFromEveryScreenThroughTheMakerWindow) {
       EXPECT_EQ(shown.h.text(6, 30, 14), "TANNHOLM DATEN");  // F010, after the animation
       EXPECT_EQ(shown.h.attrs(6, 30, 14), "1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e 1e");
       EXPECT_EQ(shown.h.text(13, 28, 18), "Ab 01.Januar 1995:");  // F020
-      EXPECT_TRUE(on_title(shown));  // the title picture around it
+      EXPECT_TRUE(on_title(shown));                               // the title picture around it
 
       OrdalisRun ended;
       p.reach(ended);

@@ -5,9 +5,15 @@
 namespace forms::access::messages {
 
 inline constexpr std::string_view engine_missing = "RAREVOZ nicht ladbar!";
-inline constexpr std::string_view zone_range = "TERMPR: Zonenbereich \x81" "berschritten!";
-inline constexpr std::string_view mask_invalid = "TERMPR: Maske ung\x81" "ltig!";
-inline constexpr std::string_view pool_overflow = "TERMPR: Puffer\x81" "berlauf. Maske nicht ladbar!";
+inline constexpr std::string_view zone_range =
+    "TERMPR: Zonenbereich \x81"
+    "berschritten!";
+inline constexpr std::string_view mask_invalid =
+    "TERMPR: Maske ung\x81"
+    "ltig!";
+inline constexpr std::string_view pool_overflow =
+    "TERMPR: Puffer\x81"
+    "berlauf. Maske nicht ladbar!";
 inline constexpr std::string_view zone_empty = "TERMPR: Zonenzeiger leer!";
 inline constexpr std::string_view engine_error = "RAREVOZ ERROR: ";
 inline constexpr std::string_view help_missing = "Programm PICTOAID nicht gefunden.";

@@ -65,8 +65,8 @@ class Termpr {
   Text<2> status{"00"};
   Text<4> options{"1111"};
   Text<4> position{"0000"};
-  Text<8> pointer{};              // RRCC of the last mouse event in the first four bytes
-  Text<8> kind{};                 // first byte: record type letter of the object found
+  Text<8> pointer{};  // RRCC of the last mouse event in the first four bytes
+  Text<8> kind{};     // first byte: record type letter of the object found
   Text<2> entry_index{"00"};
   Text<2> kept_entry_index{"00"};
   Text<256> object_name{};
@@ -74,9 +74,9 @@ class Termpr {
   MaskBuffer mask{};
   Text<3> exit_code{"000"};
   Text<3> function_code{"000"};
-  Text<4> timeout{"0000"};        // hundredths; "0000" waits without limit
+  Text<4> timeout{"0000"};  // hundredths; "0000" waits without limit
   Text<1> flag{};
-  char start_flag = ' ';          // 'J' once this program started the engine itself
+  char start_flag = ' ';  // 'J' once this program started the engine itself
 
   // --- small helpers over the fields ---
   void set_zone(unsigned zone) { zone_number.set_number(zone); }
@@ -108,14 +108,14 @@ class Termpr {
 
   // --- entry, keys and events ---
   void tmkeepentry() { kept_entry_index = entry_index; }  // entry continues where it stands
-  void tmentry();        // tmkeepentry, then tmentryresume
-  void tmentryresume();  // user entry on field_name from the kept entry index
+  void tmentry();                                         // tmkeepentry, then tmentryresume
+  void tmentryresume();                                   // user entry on field_name from the kept entry index
   void tmwaitkey();
-  void tmpointer();      // hit test at the pointer: hit_object_name
-  void tmevaluate();     // the engine's status after entry or a key wait into key, end and event codes
-  void tmkeyname();      // hit_object_name of a key button into key number or end code
-  void tmhotkey();       // ALT+letter on an object "#..." or "_..." whose value is that letter
-  void tmhelp();         // calls the help module with the help request block
+  void tmpointer();   // hit test at the pointer: hit_object_name
+  void tmevaluate();  // the engine's status after entry or a key wait into key, end and event codes
+  void tmkeyname();   // hit_object_name of a key button into key number or end code
+  void tmhotkey();    // ALT+letter on an object "#..." or "_..." whose value is that letter
+  void tmhelp();      // calls the help module with the help request block
 
   // --- messages on the status line ---
   void tmmessage();      // shows `value`, waits for a key, blanks it again
@@ -134,7 +134,7 @@ class Termpr {
  private:
   // The zone table index of zone_number, when it is 01..10.
   [[nodiscard]] std::optional<std::size_t> zone_index() const;
-  bool zone_check();    // before every zone operation; restarts the engine's scan on a zone switch
+  bool zone_check();                    // before every zone operation; restarts the engine's scan on a zone switch
   bool zone_valid(std::size_t& index);  // range only; refuses with the message
   void refuse_zone();
   bool fetch(std::size_t zone);

@@ -22,11 +22,11 @@ constexpr char item_separator = '#';
 constexpr char selectable_mark = '$';
 constexpr std::uint8_t heading_line = 0xC4;  // ─
 // The list acts on the function codes the keys have in the key table.
-constexpr Function cancel = editing::exit_key(1);          // Esc
-constexpr Function previous_item = editing::exit_key(2);   // PgUp
-constexpr Function next_item = editing::exit_key(3);       // PgDn
-constexpr Function first_of_list = editing::exit_key(4);   // Ctrl+PgUp
-constexpr Function last_of_list = editing::exit_key(5);    // Ctrl+PgDn
+constexpr Function cancel = editing::exit_key(1);         // Esc
+constexpr Function previous_item = editing::exit_key(2);  // PgUp
+constexpr Function next_item = editing::exit_key(3);      // PgDn
+constexpr Function first_of_list = editing::exit_key(4);  // Ctrl+PgUp
+constexpr Function last_of_list = editing::exit_key(5);   // Ctrl+PgDn
 namespace list_frame {
 constexpr std::uint8_t top_left = 0xC9, top_right = 0xBB, bottom_left = 0xC8, bottom_right = 0xBC;
 constexpr std::uint8_t horizontal = 0xCD, vertical = 0xBA;
@@ -113,8 +113,7 @@ void Rarevoz::fdchoice(Status st, In<4> timeout, In<512> def, Field<2> choice) {
       const std::uint8_t a = highlighted ? highlight_attr : list_attr;
       line.push(' ', list_attr);
       line.push(' ', a);
-      for (std::size_t k = 0; k < width; ++k)
-        line.push(k < text.size() ? static_cast<std::uint8_t>(text[k]) : ' ', a);
+      for (std::size_t k = 0; k < width; ++k) line.push(k < text.size() ? static_cast<std::uint8_t>(text[k]) : ' ', a);
     }
     s.screen.write(detail::cell_of(row_of(i), left + 1), line);
   };

@@ -151,22 +151,15 @@ void Painter::record(ConstMask mask, const mask::Record& r, Origin o, std::uint8
       break;
     }
     case RecordType::numeric:
-    case RecordType::decimal:
-      number(mask, r, o, attr, false);
-      break;
-    case RecordType::choice:
-      choice(mask, r, o, attr);
-      break;
-    case RecordType::button:
-      button(mask, r, o, attr, false);
-      break;
+    case RecordType::decimal: number(mask, r, o, attr, false); break;
+    case RecordType::choice: choice(mask, r, o, attr); break;
+    case RecordType::button: button(mask, r, o, attr, false); break;
     case RecordType::box:
       box({screen_row(o, r.row), screen_col(o, r.col), r.height, r.width, frame_at(mask, r.frame_offset), r.flags},
           attr);
       break;
     case RecordType::colour:
-    case RecordType::end:
-      break;
+    case RecordType::end: break;
   }
 }
 

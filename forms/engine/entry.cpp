@@ -79,8 +79,8 @@ detail::InputEnd Rarevoz::State::input_loop(int timeout_cs, Draw&& draw, OnKey&&
   }
 }
 
-detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
-                                                  int timeout_cs, Field<2> entry_index) {
+detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs,
+                                            Field<2> entry_index) {
   const auto content = mask.subspan(r.content_offset, r.content_length);
   const auto origin = d.current.origin;
   const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
@@ -107,8 +107,7 @@ detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& 
   });
 }
 
-detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
-                                                   int timeout_cs) {
+detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs) {
   const auto content = mask.subspan(r.content_offset, r.content_length);
   const auto origin = d.current.origin;
   const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
@@ -119,12 +118,12 @@ detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record&
     screen.write(cell, line);
     if (editing_look) show_cursor(cell, line.size, editor.cursor_cell(content), true);
   };
-  return input_loop(timeout_cs, draw,
-                    [&](const Event& e) { return editor.apply(content, EditKey{e.function, e.ch, e.shift()}); });
+  return input_loop(timeout_cs, draw, [&](const Event& e) {
+    return editor.apply(content, EditKey{e.function, e.ch, e.shift()});
+  });
 }
 
-detail::InputEnd Rarevoz::State::edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr,
-                                                   int timeout_cs) {
+detail::InputEnd Rarevoz::State::edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs) {
   const auto origin = d.current.origin;
   const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
   auto p = painter();
@@ -141,8 +140,8 @@ detail::InputEnd Rarevoz::State::edit_choice(MaskBytes mask, const mask::Record&
   });
 }
 
-void Rarevoz::fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes mask, In<256> name,
-                          Field<3> exit_code, Field<4> pointer, Field<2> entry_index, Field<1> kind) {
+void Rarevoz::fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes mask, In<256> name, Field<3> exit_code,
+                          Field<4> pointer, Field<2> entry_index, Field<1> kind) {
   auto& s = *state_;
   if (!s.begin(st)) return;
   fields::blank(kind);
@@ -167,16 +166,10 @@ void Rarevoz::fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes
 
   detail::InputEnd end{};
   switch (r.type) {
-    case RecordType::entry:
-      end = s.edit_entry(mask, r, attr, timeout_cs, entry_index);
-      break;
+    case RecordType::entry: end = s.edit_entry(mask, r, attr, timeout_cs, entry_index); break;
     case RecordType::numeric:
-    case RecordType::decimal:
-      end = s.edit_number(mask, r, attr, timeout_cs);
-      break;
-    default:
-      end = s.edit_choice(mask, r, attr, timeout_cs);
-      break;
+    case RecordType::decimal: end = s.edit_number(mask, r, attr, timeout_cs); break;
+    default: end = s.edit_choice(mask, r, attr, timeout_cs); break;
   }
   s.hide_cursor();
   set_status(st, end.status);

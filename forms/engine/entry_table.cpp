@@ -84,8 +84,8 @@ void t_fdbutdown(void* e, char* st, char* position, std::uint8_t* mask, std::siz
 void t_fdfindsobj(void* e, char* st) {
   if (present(e, st)) engine_of(e).fdfindsobj(out<2>(st));
 }
-void t_fdfindobject(void* e, char* st, char* position, std::uint8_t* mask, std::size_t size, char* pointer,
-                    char* name, char* kind, char* first, char* last, char* length, char* attribute) {
+void t_fdfindobject(void* e, char* st, char* position, std::uint8_t* mask, std::size_t size, char* pointer, char* name,
+                    char* kind, char* first, char* last, char* length, char* attribute) {
   if (present(e, st, position, pointer, name, kind, first, last, length, attribute))
     engine_of(e).fdfindobject(out<2>(st), out<4>(position), mask_of(mask, size), out<4>(pointer), out<256>(name),
                               out<1>(kind), out<4>(first), out<4>(last), out<4>(length), out<1>(attribute));
@@ -152,20 +152,20 @@ struct Named {
 
 std::array<Named, entry_point_count> names_of(const OrdalisEngineEntries& t) {
   return {{
-      {"rarevoz", generic(t.rarevoz)},         {"fdend", generic(t.fdend)},
-      {"fd2ndend", generic(t.fd2ndend)},       {"fdexp", generic(t.fdexp)},
-      {"fdsetbou", generic(t.fdsetbou)},       {"fdsetkey", generic(t.fdsetkey)},
-      {"fdgetkey", generic(t.fdgetkey)},       {"fdgetcolor", generic(t.fdgetcolor)},
-      {"fdsetcolor", generic(t.fdsetcolor)},   {"fdputvalue", generic(t.fdputvalue)},
-      {"fdgetvalue", generic(t.fdgetvalue)},   {"fdshowfield", generic(t.fdshowfield)},
-      {"fdbutdown", generic(t.fdbutdown)},     {"fdclearkey", generic(t.fdclearkey)},
-      {"fdfindsobj", generic(t.fdfindsobj)},   {"fdfindobject", generic(t.fdfindobject)},
-      {"fdfindstart", generic(t.fdfindstart)}, {"fdfindnext", generic(t.fdfindnext)},
-      {"fduserentry", generic(t.fduserentry)}, {"fdshowrest", generic(t.fdshowrest)},
-      {"fdshowform", generic(t.fdshowform)},   {"fdhidescreen", generic(t.fdhidescreen)},
+      {"rarevoz", generic(t.rarevoz)},           {"fdend", generic(t.fdend)},
+      {"fd2ndend", generic(t.fd2ndend)},         {"fdexp", generic(t.fdexp)},
+      {"fdsetbou", generic(t.fdsetbou)},         {"fdsetkey", generic(t.fdsetkey)},
+      {"fdgetkey", generic(t.fdgetkey)},         {"fdgetcolor", generic(t.fdgetcolor)},
+      {"fdsetcolor", generic(t.fdsetcolor)},     {"fdputvalue", generic(t.fdputvalue)},
+      {"fdgetvalue", generic(t.fdgetvalue)},     {"fdshowfield", generic(t.fdshowfield)},
+      {"fdbutdown", generic(t.fdbutdown)},       {"fdclearkey", generic(t.fdclearkey)},
+      {"fdfindsobj", generic(t.fdfindsobj)},     {"fdfindobject", generic(t.fdfindobject)},
+      {"fdfindstart", generic(t.fdfindstart)},   {"fdfindnext", generic(t.fdfindnext)},
+      {"fduserentry", generic(t.fduserentry)},   {"fdshowrest", generic(t.fdshowrest)},
+      {"fdshowform", generic(t.fdshowform)},     {"fdhidescreen", generic(t.fdhidescreen)},
       {"fdshowscreen", generic(t.fdshowscreen)}, {"fdtestposition", generic(t.fdtestposition)},
-      {"fdchoice", generic(t.fdchoice)},       {"fdgetscreen", generic(t.fdgetscreen)},
-      {"fdputscreen", generic(t.fdputscreen)}, {"fdstartenv", generic(t.fdstartenv)},
+      {"fdchoice", generic(t.fdchoice)},         {"fdgetscreen", generic(t.fdgetscreen)},
+      {"fdputscreen", generic(t.fdputscreen)},   {"fdstartenv", generic(t.fdstartenv)},
       {"fdreadenv", generic(t.fdreadenv)},
   }};
 }
@@ -174,12 +174,11 @@ std::array<Named, entry_point_count> names_of(const OrdalisEngineEntries& t) {
 
 OrdalisEngineEntries entry_table(Rarevoz& engine) {
   return OrdalisEngineEntries{
-      &engine,          t_rarevoz,     t_fdend,        t_fd2ndend,    t_fdexp,        t_fdsetbou,
-      t_fdsetkey,       t_fdgetkey,    t_fdgetcolor,   t_fdsetcolor,  t_fdputvalue,   t_fdgetvalue,
-      t_fdshowfield,    t_fdbutdown,   t_fdclearkey,   t_fdfindsobj,  t_fdfindobject, t_fdfindstart,
-      t_fdfindnext,     t_fduserentry, t_fdshowrest,   t_fdshowform,  t_fdhidescreen, t_fdshowscreen,
-      t_fdtestposition, t_fdchoice,    t_fdgetscreen,  t_fdputscreen, t_fdstartenv,   t_fdreadenv,
-      t_find,
+      &engine,      t_rarevoz,      t_fdend,        t_fd2ndend,       t_fdexp,      t_fdsetbou,    t_fdsetkey,
+      t_fdgetkey,   t_fdgetcolor,   t_fdsetcolor,   t_fdputvalue,     t_fdgetvalue, t_fdshowfield, t_fdbutdown,
+      t_fdclearkey, t_fdfindsobj,   t_fdfindobject, t_fdfindstart,    t_fdfindnext, t_fduserentry, t_fdshowrest,
+      t_fdshowform, t_fdhidescreen, t_fdshowscreen, t_fdtestposition, t_fdchoice,   t_fdgetscreen, t_fdputscreen,
+      t_fdstartenv, t_fdreadenv,    t_find,
   };
 }
 

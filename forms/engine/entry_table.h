@@ -28,33 +28,32 @@ typedef void (*OrdalisStatusOnly)(void* engine, char* status);
 typedef void (*OrdalisRarevoz)(void* engine, char* status, char* options);
 typedef void (*OrdalisFdExp)(void* engine);
 typedef void (*OrdalisFdSetBou)(void* engine, char* status, const char* bounds);
-typedef void (*OrdalisFdSetKey)(void* engine, char* status, const char* key, const char* extended, const char* function);
+typedef void (*OrdalisFdSetKey)(void* engine, char* status, const char* key, const char* extended,
+                                const char* function);
 typedef void (*OrdalisFdGetKey)(void* engine, char* status, const char* timeout, char* value, char* function,
                                 char* exit_code, char* pointer);
 typedef void (*OrdalisFdGetColor)(void* engine, char* status, char* attribute);
 typedef void (*OrdalisFdSetColor)(void* engine, char* status, const char* attribute);
 typedef void (*OrdalisFdPutValue)(void* engine, char* status, std::uint8_t* mask, std::size_t mask_size,
                                   const char* value);
-typedef void (*OrdalisFdGetValue)(void* engine, char* status, std::uint8_t* mask, std::size_t mask_size,
-                                  char* value);
+typedef void (*OrdalisFdGetValue)(void* engine, char* status, std::uint8_t* mask, std::size_t mask_size, char* value);
 typedef void (*OrdalisFdShowField)(void* engine, char* status, std::uint8_t* mask, std::size_t mask_size);
-typedef void (*OrdalisFdButDown)(void* engine, char* status, char* position, std::uint8_t* mask,
-                                 std::size_t mask_size, const char* name);
+typedef void (*OrdalisFdButDown)(void* engine, char* status, char* position, std::uint8_t* mask, std::size_t mask_size,
+                                 const char* name);
 typedef void (*OrdalisFdFindObject)(void* engine, char* status, char* position, std::uint8_t* mask,
                                     std::size_t mask_size, char* pointer, char* name, char* kind, char* first_index,
                                     char* last_index, char* length, char* attribute);
-typedef void (*OrdalisFdFindNext)(void* engine, char* status, char* position, std::uint8_t* mask,
-                                  std::size_t mask_size, char* name, char* kind);
-typedef void (*OrdalisFdUserEntry)(void* engine, char* status, const char* timeout, char* position,
-                                   std::uint8_t* mask, std::size_t mask_size, const char* name, char* exit_code,
-                                   char* pointer, char* entry_index, char* kind);
+typedef void (*OrdalisFdFindNext)(void* engine, char* status, char* position, std::uint8_t* mask, std::size_t mask_size,
+                                  char* name, char* kind);
+typedef void (*OrdalisFdUserEntry)(void* engine, char* status, const char* timeout, char* position, std::uint8_t* mask,
+                                   std::size_t mask_size, const char* name, char* exit_code, char* pointer,
+                                   char* entry_index, char* kind);
 typedef void (*OrdalisFdShowForm)(void* engine, char* status, char* position, std::uint8_t* mask,
                                   std::size_t mask_size);  // also fdshowrest
 typedef void (*OrdalisFdTestPosition)(void* engine, char* status, char* position, std::uint8_t* mask,
                                       std::size_t mask_size, const char* pointer, char* name, char* entry_index,
                                       char* kind);
-typedef void (*OrdalisFdChoice)(void* engine, char* status, const char* timeout, const char* definition,
-                                char* choice);
+typedef void (*OrdalisFdChoice)(void* engine, char* status, const char* timeout, const char* definition, char* choice);
 typedef void (*OrdalisFdGetScreen)(void* engine, char* status, std::uint8_t* image);
 typedef void (*OrdalisFdPutScreen)(void* engine, char* status, const std::uint8_t* image);
 typedef void (*OrdalisFdReadEnv)(void* engine, char* status, char* line);

@@ -99,15 +99,12 @@ void Rarevoz::fdgetkey(Status st, In<4> timeout, Field<1> value, Field<3> functi
   s.show_for_input();
   const Event e = s.wait_event(fields::read_number(timeout));
   switch (e.kind) {
-    case Event::Kind::time_out:
-      set_status(st, status::time_out);
-      return;
+    case Event::Kind::time_out: set_status(st, status::time_out); return;
     case Event::Kind::mouse:
       set_status(st, e.status);
       fields::write_position(pointer, e.cell);
       return;
-    case Event::Kind::key:
-      break;
+    case Event::Kind::key: break;
   }
   // fdgetkey never changes the insert mode: a plain Ins is switched back as well.
   if (e.plain_ins()) machine_.keyboard().set_shift_flags(machine_.keyboard().shift_flags() ^ shift::insert_lock);

@@ -118,8 +118,7 @@ std::optional<Record> decode(std::span<const std::uint8_t> mask, std::size_t off
       r.size = 6 + r.name_length + r.content_length;
       break;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   if (r.offset + r.size > n) return std::nullopt;
   return r;

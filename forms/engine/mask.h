@@ -19,16 +19,16 @@
 namespace forms::mask {
 
 inline constexpr std::size_t header_size = 12;
-inline constexpr std::size_t first_record = 12;  // offset of the first record (byte index 13)
-inline constexpr std::size_t buffer_size = 4096; // the mask buffer of the access layer
+inline constexpr std::size_t first_record = 12;   // offset of the first record (byte index 13)
+inline constexpr std::size_t buffer_size = 4096;  // the mask buffer of the access layer
 inline constexpr std::size_t max_name = 256;
 
 namespace header {
 inline constexpr std::size_t height = 0;
 inline constexpr std::size_t width = 1;
-inline constexpr std::size_t flags = 2;      // box flags; bit 6 = draw the window
+inline constexpr std::size_t flags = 2;  // box flags; bit 6 = draw the window
 inline constexpr std::size_t attribute = 3;
-inline constexpr std::size_t frame = 4;      // 8 frame characters
+inline constexpr std::size_t frame = 4;  // 8 frame characters
 }  // namespace header
 
 enum class RecordType : std::uint8_t {
@@ -45,11 +45,11 @@ enum class RecordType : std::uint8_t {
 
 // Box flags (box records, the window flags of the header, bits 3/4 of a button state).
 namespace box_flags {
-inline constexpr std::uint8_t edges_3d = 0x01;  // light top/left, dark bottom/right
-inline constexpr std::uint8_t shadow = 0x08;    // recoloured shadow, 2 columns right and 1 row below
+inline constexpr std::uint8_t edges_3d = 0x01;    // light top/left, dark bottom/right
+inline constexpr std::uint8_t shadow = 0x08;      // recoloured shadow, 2 columns right and 1 row below
 inline constexpr std::uint8_t shadow_alt = 0x10;  // with shadow: attribute 80h instead of 08h; alone: half-block shadow
-inline constexpr std::uint8_t filled = 0x40;    // inside cleared; for the header: a window is drawn
-inline constexpr std::uint8_t sunken = 0x80;    // light and dark edges exchanged
+inline constexpr std::uint8_t filled = 0x40;      // inside cleared; for the header: a window is drawn
+inline constexpr std::uint8_t sunken = 0x80;      // light and dark edges exchanged
 }  // namespace box_flags
 
 // Number flags (last byte of numeric and decimal fields).

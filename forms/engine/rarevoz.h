@@ -35,8 +35,8 @@ using Field = std::span<char, N>;
 template <std::size_t N>
 using In = std::span<const char, N>;
 using Status = Field<2>;
-using MaskBytes = std::span<std::uint8_t>;           // the mask, read and updated in place
-using ScreenImage = std::span<std::uint8_t, 4000>;   // 25 x 80 (character, attribute) pairs
+using MaskBytes = std::span<std::uint8_t>;          // the mask, read and updated in place
+using ScreenImage = std::span<std::uint8_t, 4000>;  // 25 x 80 (character, attribute) pairs
 using ConstScreenImage = std::span<const std::uint8_t, 4000>;
 
 // Field widths.
@@ -65,18 +65,18 @@ inline constexpr std::size_t length = 4;
 namespace status {
 inline constexpr std::string_view ok = "00";
 inline constexpr std::string_view not_initialised = "01";
-inline constexpr std::string_view bad_record = "02";          // also: fduserentry found no such object
-inline constexpr std::string_view too_many_columns = "03";    // fdsetbou
-inline constexpr std::string_view does_not_fit = "04";        // fdshowform, fdshowrest, fdtestposition, fdchoice
+inline constexpr std::string_view bad_record = "02";        // also: fduserentry found no such object
+inline constexpr std::string_view too_many_columns = "03";  // fdsetbou
+inline constexpr std::string_view does_not_fit = "04";      // fdshowform, fdshowrest, fdtestposition, fdchoice
 inline constexpr std::string_view end_reached = "05";
 inline constexpr std::string_view no_search = "06";
 inline constexpr std::string_view no_current_object = "07";
 inline constexpr std::string_view time_out = "09";
-inline constexpr std::string_view video_mode = "10";          // rarevoz: mode cannot be written directly
+inline constexpr std::string_view video_mode = "10";  // rarevoz: mode cannot be written directly
 inline constexpr std::string_view mouse_pressed = "11";
-inline constexpr std::string_view outside_mask = "12";        // fdtestposition
+inline constexpr std::string_view outside_mask = "12";  // fdtestposition
 inline constexpr std::string_view mouse_moved = "13";
-inline constexpr std::string_view already_hidden = "14";      // fdhidescreen
+inline constexpr std::string_view already_hidden = "14";  // fdhidescreen
 inline constexpr std::string_view mouse_released = "15";
 }  // namespace status
 

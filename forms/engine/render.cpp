@@ -38,8 +38,7 @@ void Rarevoz::fdshowrest(Status st, Field<4> position, MaskBytes mask) {
   const auto origin = s.place(st, position, mask, h, State::Correct::yes);
   if (!origin) return;
   s.hide_for_call();
-  if (s.painter().records(mask, s.d.search.next, *origin, s.d.attr).kind ==
-      detail::Step::Kind::bad)
+  if (s.painter().records(mask, s.d.search.next, *origin, s.d.attr).kind == detail::Step::Kind::bad)
     set_status(st, status::bad_record);
   s.show_after_call();
 }
@@ -66,12 +65,8 @@ void Rarevoz::fdbutdown(Status st, Field<4> position, MaskBytes mask, In<256> na
       s.make_current(found.record.offset, origin);
       s.d.search = {true, found.record.offset};
       return;
-    case detail::Step::Kind::end:
-      set_status(st, status::end_reached);
-      return;
-    case detail::Step::Kind::bad:
-      set_status(st, status::bad_record);
-      return;
+    case detail::Step::Kind::end: set_status(st, status::end_reached); return;
+    case detail::Step::Kind::bad: set_status(st, status::bad_record); return;
   }
 }
 

@@ -28,12 +28,9 @@ std::span<std::uint8_t> content_of(MaskBytes mask, const mask::Record& r) {
 // their stored content (group separators not counted), choice items 3.
 std::size_t hit_width(const mask::Record& r) {
   switch (r.type) {
-    case RecordType::choice:
-      return choice_cells;
-    case RecordType::button:
-      return r.content_length + 2;
-    default:
-      return r.content_length;
+    case RecordType::choice: return choice_cells;
+    case RecordType::button: return r.content_length + 2;
+    default: return r.content_length;
   }
 }
 }  // namespace
@@ -67,9 +64,7 @@ void Rarevoz::fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256
       s.d.current.valid = false;
       set_status(st, status::end_reached);
       return;
-    case Step::Kind::bad:
-      set_status(st, status::bad_record);
-      return;
+    case Step::Kind::bad: set_status(st, status::bad_record); return;
   }
 }
 
@@ -109,12 +104,8 @@ void Rarevoz::fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4>
         fields::write_number(entry_index, p.col - detail::screen_col(origin, r.col));
       return;
     }
-    case Step::Kind::end:
-      set_status(st, status::end_reached);
-      return;
-    case Step::Kind::bad:
-      set_status(st, status::bad_record);
-      return;
+    case Step::Kind::end: set_status(st, status::end_reached); return;
+    case Step::Kind::bad: set_status(st, status::bad_record); return;
   }
 }
 
@@ -162,8 +153,8 @@ void Rarevoz::fdfindobject(Status st, Field<4> position, MaskBytes mask, Field<4
       const auto origin = origin_of(fields::read_position(position));
       fields::write_position(pointer, {detail::screen_row(origin, r.row), detail::screen_col(origin, r.col)});
       fields::write_text(name, mask::name(mask, r));
-      fields::write_number(length, static_cast<long long>(r.type == RecordType::choice ? choice_cells
-                                                                                           : r.content_length));
+      fields::write_number(length,
+                           static_cast<long long>(r.type == RecordType::choice ? choice_cells : r.content_length));
       break;
     }
   }
@@ -178,15 +169,10 @@ void Rarevoz::fdgetvalue(Status st, MaskBytes mask, Field<80> value) {
   switch (r->type) {
     case RecordType::entry:
     case RecordType::button:
-    case RecordType::choice:
-      fields::write_bytes(value, content_of(mask, *r));
-      break;
+    case RecordType::choice: fields::write_bytes(value, content_of(mask, *r)); break;
     case RecordType::numeric:
-    case RecordType::decimal:
-      editing::to_value(editing::number_layout(*r), content_of(mask, *r), value);
-      break;
-    default:
-      break;
+    case RecordType::decimal: editing::to_value(editing::number_layout(*r), content_of(mask, *r), value); break;
+    default: break;
   }
 }
 
@@ -210,11 +196,8 @@ void Rarevoz::fdputvalue(Status st, MaskBytes mask, In<80> value) {
       }
       break;
     case RecordType::numeric:
-    case RecordType::decimal:
-      editing::from_value(editing::number_layout(*r), value, content);
-      break;
-    default:
-      break;
+    case RecordType::decimal: editing::from_value(editing::number_layout(*r), value, content); break;
+    default: break;
   }
 }
 

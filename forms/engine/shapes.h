@@ -54,8 +54,9 @@ class Shapes {
 
   [[nodiscard]] ChoiceCells choice(mask::ChoiceKind kind, bool on) const {
     const bool box = kind == mask::ChoiceKind::check_box;
-    if (pictures_) return box ? (on ? picture_choice::box_on : picture_choice::box_off)
-                              : (on ? picture_choice::circle_on : picture_choice::circle_off);
+    if (pictures_)
+      return box ? (on ? picture_choice::box_on : picture_choice::box_off)
+                 : (on ? picture_choice::circle_on : picture_choice::circle_off);
     return box ? (on ? plain_choice::box_on : plain_choice::box_off)
                : (on ? plain_choice::circle_on : plain_choice::circle_off);
   }

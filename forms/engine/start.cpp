@@ -80,9 +80,7 @@ void Rarevoz::rarevoz(Status st, Field<4> options) {
 
   switch (video.mode()) {
     case video::mode_bw_text:
-    case video::mode_colour_text:
-      s.d.video_memory = true;
-      break;
+    case video::mode_colour_text: s.d.video_memory = true; break;
     case video::mode_mono_text:
       s.d.video_memory = true;
       s.d.options.bytes[0] = '0';
@@ -110,8 +108,7 @@ void Rarevoz::rarevoz(Status st, Field<4> options) {
     s.d.options.bytes[3] = '0';
     s.shapes.stop();
   }
-  s.screen.configure(s.d.options.direct() ? detail::OutputPath::direct : detail::OutputPath::bios,
-                     s.d.video_memory);
+  s.screen.configure(s.d.options.direct() ? detail::OutputPath::direct : detail::OutputPath::bios, s.d.video_memory);
 
   if (s.d.options.mouse()) {
     // The driver is reset while the BIOS shows a 640 x 200 mode, so that it reports

@@ -8,8 +8,8 @@
 
 #include "forms/engine/draw.h"
 #include "forms/engine/editing/entry_editor.h"
-#include "forms/engine/events.h"
 #include "forms/engine/editing/keytable.h"
+#include "forms/engine/events.h"
 #include "forms/engine/fields.h"
 #include "forms/engine/mask.h"
 #include "forms/engine/rarevoz.h"

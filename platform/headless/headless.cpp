@@ -161,7 +161,8 @@ std::string Headless::attr_runs(int r) const {
 
 std::string Headless::page_row(std::uint8_t page, int r) const {
   std::string out;
-  for (int c = 1; c <= video::cols; ++c) cp437::append_utf8(out, cp437::to_unicode(machine_.video().char_at(page, r, c)));
+  for (int c = 1; c <= video::cols; ++c)
+    cp437::append_utf8(out, cp437::to_unicode(machine_.video().char_at(page, r, c)));
   return out;
 }
 

@@ -98,9 +98,9 @@ class Headless {
   Headless& type(std::string_view utf8);  // each character as a keystroke
   Headless& press(int row, int col, int button = 1);
   Headless& release(int row, int col);
-  Headless& move(int row, int col);       // with the buttons held now
+  Headless& move(int row, int col);                   // with the buttons held now
   Headless& click(int row, int col, int button = 1);  // press and release
-  Headless& after(std::int64_t cs);       // time passes before the next event
+  Headless& after(std::int64_t cs);                   // time passes before the next event
 
   // Runs `f`; returns how the run ended when it ended inside (script used up, end_run).
   template <class F>
@@ -114,9 +114,9 @@ class Headless {
   }
 
   // --- the visible page, as it is now ---
-  [[nodiscard]] std::string row(int r) const;                // 80 cells as UTF-8
+  [[nodiscard]] std::string row(int r) const;                 // 80 cells as UTF-8
   [[nodiscard]] std::string text(int r, int c, int n) const;  // n cells from (r, c)
-  [[nodiscard]] std::string screen() const;                  // 25 rows, '\n' between, trailing blanks removed
+  [[nodiscard]] std::string screen() const;                   // 25 rows, '\n' between, trailing blanks removed
   [[nodiscard]] std::uint8_t ch(int r, int c) const;
   [[nodiscard]] std::uint8_t attr(int r, int c) const;
   // Attributes of n cells as two-digit hex numbers with blanks between ("7f 7f 30").

@@ -44,7 +44,7 @@ constexpr Decimal from_rounded(bool negative, wide::U256 units, int decimals, bo
 
 class Decimal {
  public:
-  static constexpr int scale = 18;                // decimals of every Decimal
+  static constexpr int scale = 18;               // decimals of every Decimal
   static constexpr int max_integer_digits = 20;  // integer digits held; more are dropped
 
   constexpr Decimal() = default;  // 0
@@ -93,8 +93,8 @@ class Decimal {
   [[nodiscard]] constexpr u128 units() const { return magnitude_; }
 
  private:
-  static constexpr u128 unit = wide::pow10(scale);   // 1 in units
-  static constexpr u128 limit = wide::pow10(38);        // first magnitude that does not fit
+  static constexpr u128 unit = wide::pow10(scale);  // 1 in units
+  static constexpr u128 limit = wide::pow10(38);    // first magnitude that does not fit
 
   [[nodiscard]] static constexpr Decimal with(bool negative, u128 magnitude, bool valid) {
     Decimal d;
@@ -134,7 +134,8 @@ namespace detail {
 
 // The quotient of a division rounded as asked: up when at least half of d was dropped.
 [[nodiscard]] constexpr wide::U256 rounded(wide::DivMod qr, wide::U256 d, Rounding r) {
-  if (r == Rounding::half_up && qr.remainder >= wide::sub(d, qr.remainder)) return wide::add(qr.quotient, wide::U256{1});
+  if (r == Rounding::half_up && qr.remainder >= wide::sub(d, qr.remainder))
+    return wide::add(qr.quotient, wide::U256{1});
   return qr.quotient;
 }
 // n / d and n / 10^k, whole numbers, rounded as asked.
@@ -241,8 +242,8 @@ constexpr Decimal sqrt(const Decimal& a, int decimals) {
   // sqrt(A / 10^18) * 10^d = sqrt(A * 10^(2d - 18)); cutting A first does not change the
   // whole part of the root.
   const int shift = 2 * decimals - Decimal::scale;
-  const wide::U256 n = shift >= 0 ? wide::mul(a.units(), wide::pow10(shift))
-                                  : wide::U256{a.units() / wide::pow10(-shift)};
+  const wide::U256 n =
+      shift >= 0 ? wide::mul(a.units(), wide::pow10(shift)) : wide::U256{a.units() / wide::pow10(-shift)};
   return detail::from_rounded(false, wide::isqrt(n), decimals, a.valid());
 }
 

@@ -47,19 +47,15 @@ constexpr Meaning locked_meaning{file_locked, "Datei wird von einem anderen Prog
 FileStatus status_for_errno(int err, FileStatus absent) {
   switch (err) {
     case ENOSPC:
-    case EDQUOT:
-      return fs::disk_full;
+    case EDQUOT: return fs::disk_full;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-      return fs::permission_denied;
+    case ETXTBSY: return fs::permission_denied;
     case ENOENT:
-    case ENOTDIR:
-      return absent;
-    default:
-      return fs::permanent_error;
+    case ENOTDIR: return absent;
+    default: return fs::permanent_error;
   }
 }
 

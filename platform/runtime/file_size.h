@@ -1,10 +1,10 @@
 #pragma once
 // The size of a named file, as DOS reports it for the existence test of a settings file.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace runtime {
 

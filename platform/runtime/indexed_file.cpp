@@ -1,14 +1,13 @@
 #include "platform/runtime/indexed_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/posix.h"
@@ -26,22 +25,16 @@ FileStatus status_for_sqlite(sqlite3* db, int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-      return fs::success;
-    case SQLITE_FULL:
-      return fs::disk_full;
+    case SQLITE_DONE: return fs::success;
+    case SQLITE_FULL: return fs::disk_full;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return file_locked;
+    case SQLITE_LOCKED: return file_locked;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return fs::permission_denied;
-    case SQLITE_CONSTRAINT:
-      return rc == SQLITE_CONSTRAINT_PRIMARYKEY ? fs::duplicate_key : fs::bad_record_length;
+    case SQLITE_AUTH: return fs::permission_denied;
+    case SQLITE_CONSTRAINT: return rc == SQLITE_CONSTRAINT_PRIMARYKEY ? fs::duplicate_key : fs::bad_record_length;
     case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-      return db != nullptr ? status_for_errno(sqlite3_system_errno(db)) : fs::permanent_error;
+    case SQLITE_IOERR: return db != nullptr ? status_for_errno(sqlite3_system_errno(db)) : fs::permanent_error;
     default:  // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_NOMEM, ...
       return fs::permanent_error;
   }
@@ -73,14 +66,26 @@ std::string schema(const IndexedLayout& l) {
   const std::string min = std::to_string(l.min_record), max = std::to_string(l.max_record);
   return "BEGIN;"
          "CREATE TABLE rec(k BLOB PRIMARY KEY NOT NULL, r BLOB NOT NULL,"
-         " CHECK (length(k) = " + k + "),"
-         " CHECK (length(r) BETWEEN " + min + " AND " + max + "),"
-         " CHECK (substr(r, 1, " + k + ") = k)) STRICT, WITHOUT ROWID;"
+         " CHECK (length(k) = " +
+         k +
+         "),"
+         " CHECK (length(r) BETWEEN " +
+         min + " AND " + max +
+         "),"
+         " CHECK (substr(r, 1, " +
+         k +
+         ") = k)) STRICT, WITHOUT ROWID;"
          "CREATE TABLE layout(key_length INTEGER NOT NULL, min_record INTEGER NOT NULL,"
          " max_record INTEGER NOT NULL) STRICT;"
-         "INSERT INTO layout VALUES(" + k + ", " + min + ", " + max + ");"
-         "PRAGMA application_id = " + std::to_string(our_application_id) + ";"
-         "PRAGMA user_version = " + std::to_string(our_format_version) + ";"
+         "INSERT INTO layout VALUES(" +
+         k + ", " + min + ", " + max +
+         ");"
+         "PRAGMA application_id = " +
+         std::to_string(our_application_id) +
+         ";"
+         "PRAGMA user_version = " +
+         std::to_string(our_format_version) +
+         ";"
          "COMMIT;";
 }
 
@@ -128,9 +133,9 @@ class IndexedDatabase {
     if (const int rc = integer("PRAGMA user_version", version); rc != SQLITE_OK) return status(rc);
     if (version != our_format_version) return fs::attribute_conflict;
     std::int64_t key = 0, min = 0, max = 0;
-    for (const auto& [sql, value] : {std::pair{"SELECT key_length FROM layout", &key},
-                                     std::pair{"SELECT min_record FROM layout", &min},
-                                     std::pair{"SELECT max_record FROM layout", &max}}) {
+    for (const auto& [sql, value] :
+         {std::pair{"SELECT key_length FROM layout", &key}, std::pair{"SELECT min_record FROM layout", &min},
+          std::pair{"SELECT max_record FROM layout", &max}}) {
       const int rc = integer(sql, *value);
       if (rc == SQLITE_ERROR) return fs::attribute_conflict;  // no layout table: an older layout
       if (rc != SQLITE_OK) return status(rc);

@@ -38,8 +38,8 @@ class IndexedDatabase;
 }
 
 struct IndexedLayout {
-  std::uint32_t key_length = 0;   // the key: the first key_length bytes of a record
-  std::uint32_t min_record = 0;   // record lengths allowed
+  std::uint32_t key_length = 0;  // the key: the first key_length bytes of a record
+  std::uint32_t min_record = 0;  // record lengths allowed
   std::uint32_t max_record = 0;
   friend constexpr bool operator==(const IndexedLayout&, const IndexedLayout&) = default;
 };

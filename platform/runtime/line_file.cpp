@@ -1,11 +1,11 @@
 #include "platform/runtime/line_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <utility>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/runtime/file_errors.h"
 
@@ -28,12 +28,8 @@ void append_line(std::string& out, std::string_view record, LineEnd end) {
       out += carriage_return;
       out += line_feed;
       break;
-    case LineEnd::cr:
-      out += carriage_return;
-      break;
-    case LineEnd::form_feed:
-      out += form_feed;
-      break;
+    case LineEnd::cr: out += carriage_return; break;
+    case LineEnd::form_feed: out += form_feed; break;
   }
 }
 
@@ -145,10 +141,8 @@ FileStatus LineSequentialFile::write(std::string_view record, LineEnd end) {
 FileStatus LineSequentialFile::close() {
   const Mode mode = std::exchange(mode_, Mode::closed);
   switch (mode) {
-    case Mode::closed:
-      return fs::not_open;
-    case Mode::output:
-      return output_.close();
+    case Mode::closed: return fs::not_open;
+    case Mode::output: return output_.close();
     case Mode::extend:
       // (a device or a pipe cannot be synced: EINVAL)
       if (const int err = posix::sync(fd_.get()); err != 0 && err != EINVAL) {

@@ -67,8 +67,8 @@ class LineSequentialFile {
 
   std::filesystem::path path_;
   Mode mode_ = Mode::closed;
-  posix::Fd fd_;            // input and extend
-  OutputFile output_;       // output
+  posix::Fd fd_;       // input and extend
+  OutputFile output_;  // output
   std::array<char, 4096> buffer_{};
   std::size_t pos_ = 0, end_ = 0;
   int read_error_ = 0;

@@ -1,9 +1,9 @@
 #include "platform/runtime/output_file.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <utility>
-
-#include <fcntl.h>
 
 #include "platform/runtime/file_errors.h"
 

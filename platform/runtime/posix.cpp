@@ -1,10 +1,10 @@
 #include "platform/runtime/posix.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace runtime::posix {
 

@@ -1,11 +1,11 @@
 #pragma once
 // Small helpers over POSIX file descriptors for the file modules of the run-time support.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include <sys/stat.h>
 
 namespace runtime::posix {
 

@@ -1,10 +1,10 @@
 #include "platform/runtime/printer_target.h"
 
-#include <cerrno>
-#include <string_view>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/posix.h"
@@ -28,8 +28,7 @@ std::uint8_t device_status(const std::filesystem::path& device) {
   switch (errno) {
     case EACCES:
     case EPERM:
-    case EROFS:
-      return printer_byte::cannot_write;
+    case EROFS: return printer_byte::cannot_write;
     default:  // EBUSY, ENXIO, ENODEV, ENOENT, EIO: nobody answers
       return printer_byte::unavailable;
   }

@@ -32,7 +32,7 @@ inline constexpr const char* printer_variable = "ORDALIS_PRINTER";
 inline constexpr const char* default_printer_file = "LPT1.PRN";
 
 namespace printer_byte {
-inline constexpr std::uint8_t ready = platform::printer_status::ready;          // 90h
+inline constexpr std::uint8_t ready = platform::printer_status::ready;            // 90h
 inline constexpr std::uint8_t cannot_write = platform::printer_status::io_error;  // 08h
 inline constexpr std::uint8_t unavailable = platform::printer_status::time_out;   // 01h
 }  // namespace printer_byte

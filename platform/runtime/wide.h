@@ -65,8 +65,10 @@ struct U256 {
   return i >= 128 ? ((a.hi >> (i - 128)) & 1) != 0 : ((a.lo >> i) & 1) != 0;
 }
 [[nodiscard]] constexpr U256 with_bit(U256 a, int i) {
-  if (i >= 128) a.hi |= u128{1} << (i - 128);
-  else a.lo |= u128{1} << i;
+  if (i >= 128)
+    a.hi |= u128{1} << (i - 128);
+  else
+    a.lo |= u128{1} << i;
   return a;
 }
 [[nodiscard]] constexpr int bit_width(u128 v) {

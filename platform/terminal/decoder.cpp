@@ -140,7 +140,8 @@ std::optional<KeyStroke> kitty_key(char32_t cp, unsigned mods, bool backspace_se
 // The application keypad (SS3 j..y) types its characters.
 std::optional<KeyStroke> keypad_char(char f) {
   static constexpr std::string_view keypad = "*+,-./0123456789";  // SS3 j .. SS3 y
-  if (f >= 'j' && f <= 'y') return keys::character(static_cast<std::uint8_t>(keypad[static_cast<std::size_t>(f - 'j')]));
+  if (f >= 'j' && f <= 'y')
+    return keys::character(static_cast<std::uint8_t>(keypad[static_cast<std::size_t>(f - 'j')]));
   if (f == 'X') return keys::character('=');
   return std::nullopt;
 }
@@ -338,9 +339,7 @@ InputDecoder::Step InputDecoder::csi(std::string_view s, std::size_t start, bool
     case 'c': out.emplace_back(navigation_key(NavKey::right, mods | modifier::shift)); return done;
     case 'd': out.emplace_back(navigation_key(NavKey::left, mods | modifier::shift)); return done;
     case 'Z': out.emplace_back(tab_key(mods | modifier::shift)); return done;
-    case 'u':
-      key(kitty_key(static_cast<char32_t>(p[0]), mods, options_.backspace_sends_bs), out);
-      return done;
+    case 'u': key(kitty_key(static_cast<char32_t>(p[0]), mods, options_.backspace_sends_bs), out); return done;
     default: break;
   }
   if (p[0] <= 1) key(letter_key(static_cast<char>(f), mods), out);
@@ -367,7 +366,7 @@ InputDecoder::Step InputDecoder::ss3(std::string_view s, bool alt, bool final, s
   }
   const unsigned mods = modifiers_from_parameter(number) | (alt ? modifier::alt : 0);
   switch (f) {
-    case 'M': out.emplace_back(enter_key(mods)); break;  // keypad Enter
+    case 'M': out.emplace_back(enter_key(mods)); break;                                    // keypad Enter
     case 'a': out.emplace_back(navigation_key(NavKey::up, mods | modifier::ctrl)); break;  // rxvt: Ctrl+arrows
     case 'b': out.emplace_back(navigation_key(NavKey::down, mods | modifier::ctrl)); break;
     case 'c': out.emplace_back(navigation_key(NavKey::right, mods | modifier::ctrl)); break;

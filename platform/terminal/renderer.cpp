@@ -216,7 +216,8 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
   sgr_cache_.assign(static_cast<std::size_t>(pn * pn), -1);
   auto sgr_cost = [&](int from, int to) {
     int& cached = sgr_cache_[static_cast<std::size_t>(from * pn + to)];
-    if (cached < 0) cached = pen_change_cost(pens_[static_cast<std::size_t>(from)], pens_[static_cast<std::size_t>(to)]);
+    if (cached < 0)
+      cached = pen_change_cost(pens_[static_cast<std::size_t>(from)], pens_[static_cast<std::size_t>(to)]);
     return cached;
   };
   auto at = [pn](int c, int p) { return static_cast<std::size_t>(c * pn + p); };
@@ -259,8 +260,8 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
       for (std::size_t k = 0; k < 2; ++k) {
         const int e = erase_end[k];
         if (e <= c || (k == 1 && e == e1)) continue;
-        erase_next[k] = e < cols ? (changed[static_cast<std::size_t>(e)] ? e : next_changed[static_cast<std::size_t>(e)])
-                                 : cols;
+        erase_next[k] =
+            e < cols ? (changed[static_cast<std::size_t>(e)] ? e : next_changed[static_cast<std::size_t>(e)]) : cols;
         erase_cost[k] = count_cost(e - c) + (erase_next[k] < cols ? row_move_cost(c, erase_next[k]) : 0);
       }
     }
@@ -279,10 +280,12 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
       relax(c + 1, q, from_here + glyph, Back{c16, p16, 0, Op::print});
       if (rep_full < infinity) relax(e1, q, from_here + rep_full, Back{c16, p16, 0, Op::repeat});
       if (rep_part < infinity) relax(e2, q, from_here + rep_part, Back{c16, p16, 0, Op::repeat});
-      if (erase_to_end) done(from_here + static_cast<int>(erase_to_end_of_line.size()), q, Back{c16, p16, 0, Op::erase_line});
+      if (erase_to_end)
+        done(from_here + static_cast<int>(erase_to_end_of_line.size()), q, Back{c16, p16, 0, Op::erase_line});
       for (std::size_t k = 0; k < 2; ++k) {
         if (erase_cost[k] >= infinity) continue;
-        const Back ech{c16, p16, static_cast<std::int16_t>(erase_end[k]), erase_next[k] == cols ? Op::erase_end : Op::erase};
+        const Back ech{c16, p16, static_cast<std::int16_t>(erase_end[k]),
+                       erase_next[k] == cols ? Op::erase_end : Op::erase};
         if (erase_next[k] == cols) {
           done(from_here + erase_cost[k], q, ech);
         } else {

@@ -63,7 +63,8 @@ constexpr Utf8Glyph encode_glyph(char32_t cp) {
 
 constexpr std::array<Utf8Glyph, 256> make_glyphs() {
   std::array<Utf8Glyph, 256> t{};
-  for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = encode_glyph(cp437::to_unicode(static_cast<std::uint8_t>(i)));
+  for (int i = 0; i < 256; ++i)
+    t[static_cast<std::size_t>(i)] = encode_glyph(cp437::to_unicode(static_cast<std::uint8_t>(i)));
   return t;
 }
 inline constexpr std::array<Utf8Glyph, 256> glyphs = make_glyphs();
@@ -97,12 +98,14 @@ static_assert(ansi_index(1) == 4 && ansi_index(4) == 1 && ansi_index(6) == 3 && 
 struct Rgb {
   std::uint8_t r, g, b;
 };
+// clang-format off
 inline constexpr std::array<Rgb, 16> vga_palette = {{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+// clang-format on
 static_assert(vga_palette.size() == 16);
 
 // Writes the SGR sequence that turns pen `from` into pen `to` (nothing when equal).
@@ -302,7 +305,7 @@ constexpr void write_move(const Position& from, int row, int col, Sink& out) {
   const int d = b - a;
   int best = csi(b + 1);  // CHA
   if (d > 0) return std::min(best, csi(d));
-  best = std::min(best, csi(-d));  // CUB
+  best = std::min(best, csi(-d));              // CUB
   return -d <= 3 ? std::min(best, -d) : best;  // BS
 }
 static_assert(row_move_cost(3, 4) == 3 && row_move_cost(9, 0) == 1 && row_move_cost(9, 8) == 1 &&

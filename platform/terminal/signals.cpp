@@ -58,7 +58,7 @@ void notify() {
 }
 
 void die_by(int sig) {
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(sig, &dfl, nullptr);
@@ -84,7 +84,8 @@ void on_crash(int sig) {
 void on_stop(int) {
   const int saved_errno = errno;
   emergency_restore();
-  struct sigaction dfl{}, mine{};
+  struct sigaction dfl {
+  }, mine{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(SIGTSTP, &dfl, &mine);
@@ -114,7 +115,7 @@ void on_continue(int) {
 }
 
 void install(std::size_t slot, int sig, void (*handler)(int), int flags) {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;

@@ -20,12 +20,12 @@ inline constexpr std::string_view enter_screen =
     "\x1b[?7l"     // autowrap off
     "\x1b[?25l";   // cursor hidden until a frame shows it
 inline constexpr std::string_view enter_input =
-    "\x1b[?1036h"                       // Alt sends ESC
-    "\x1b[?2004h"                       // bracketed paste
+    "\x1b[?1036h"                         // Alt sends ESC
+    "\x1b[?2004h"                         // bracketed paste
     "\x1b[?1000h\x1b[?1002h\x1b[?1006h";  // mouse: buttons, drags, SGR coordinates
 inline constexpr std::string_view enter_keyboard =
-    "\x1b[>4;1m"  // xterm: modifyOtherKeys
-    "\x1b[>1u";   // kitty: disambiguated keys
+    "\x1b[>4;1m"                                                // xterm: modifyOtherKeys
+    "\x1b[>1u";                                                 // kitty: disambiguated keys
 inline constexpr std::string_view probe_sync = "\x1b[?2026$p";  // DECRQM: synchronized output?
 // Does the terminal really repeat characters (REP)? Many claim the xterm family without
 // it. An "a", REP once, then a cursor position report from row 25: column 3 means yes.

@@ -27,7 +27,9 @@ TEST(Cp437, Utf8RoundTrip) {
   const std::string bytes = from_utf8(text);
   EXPECT_EQ(bytes.substr(0, 6), std::string("M\x81ller"));
   EXPECT_EQ(to_utf8(bytes), text);
-  EXPECT_EQ(from_utf8("a\xFF" "b€"), "a?b?");  // malformed byte and a character without a code
+  EXPECT_EQ(from_utf8("a\xFF"
+                      "b€"),
+            "a?b?");  // malformed byte and a character without a code
 }
 
 TEST(Cp437, UpperCaseKnowsTheUmlauts) {

@@ -2,9 +2,9 @@
 // compiled again: when it compiles, it must give the mask's bytes up to its end record.
 // Bytes taken as source text are compiled, and every mask that comes out must list and
 // compile back to itself.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <span>

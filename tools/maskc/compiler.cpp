@@ -156,7 +156,9 @@ class Compiler {
     }
   }
 
-  void add_error(int line, std::string reason) { result_.errors.push_back({std::string(file_), line, std::move(reason)}); }
+  void add_error(int line, std::string reason) {
+    result_.errors.push_back({std::string(file_), line, std::move(reason)});
+  }
   void mark_broken() {
     if (open_) open_->broken = true;
   }
@@ -325,8 +327,8 @@ class Compiler {
       std::optional<std::string> value;
       number_options(args, flags, &separator, value);
       const auto l = static_cast<std::size_t>(*i + 1 + *d);
-      const std::string content = value ? *value
-                                        : zero_decimal(static_cast<std::size_t>(*i), static_cast<std::size_t>(*d), separator);
+      const std::string content =
+          value ? *value : zero_decimal(static_cast<std::size_t>(*i), static_cast<std::size_t>(*d), separator);
       if (content.size() != l) fail(wrong_value(content.size(), l));
       put(static_cast<std::uint8_t>(separator));
       put(static_cast<std::uint8_t>(*i));
@@ -456,11 +458,11 @@ class Compiler {
     if (!open_->broken && m.declared_size && *m.declared_size != m.bytes.size()) {
       const std::string what = "mask" + label(m.name);
       add_error(line_, what + " is " + std::to_string(m.bytes.size()) + " bytes long, declared size " +
-                                   std::to_string(*m.declared_size));
+                           std::to_string(*m.declared_size));
     }
     if (m.bytes.size() > mask::buffer_size) {
       add_error(line_, "mask" + label(m.name) + " is " + std::to_string(m.bytes.size()) +
-                                   " bytes long, more than a mask buffer holds (4096)");
+                           " bytes long, more than a mask buffer holds (4096)");
     }
     result_.masks.push_back(std::move(m));
     open_.reset();

@@ -86,8 +86,8 @@ std::string header_text(const Arguments& a, const std::vector<Entry>& masks) {
     << "namespace masks::" << a.name_space << " {\n\n"
     << "inline constexpr std::string_view program = \"" << a.program << "\";\n\n";
   for (const auto& e : masks) {
-    h << "extern const std::array<std::uint8_t, " << e.mask.bytes.size() << "> " << e.id << ";  // \""
-      << e.mask.name << "\"\n";
+    h << "extern const std::array<std::uint8_t, " << e.mask.bytes.size() << "> " << e.id << ";  // \"" << e.mask.name
+      << "\"\n";
   }
   h << "\n// Every mask of " << a.program << ", in source order.\n"
     << "[[nodiscard]] std::span<const forms::mask::NamedMask> all();\n\n"
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
       std::string id = identifier(m.name);
       if (id == "all" || id == "program") id += "_mask";
       if (const auto seen = ids.find(id); seen != ids.end()) {
-        std::cerr << input << ":" << m.line << ": mask '" << m.name << "' has the same C++ name " << id
-                  << " as mask '" << seen->second << "'\n";
+        std::cerr << input << ":" << m.line << ": mask '" << m.name << "' has the same C++ name " << id << " as mask '"
+                  << seen->second << "'\n";
         ok = false;
         continue;
       }

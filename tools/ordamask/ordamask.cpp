@@ -98,7 +98,8 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
   }
   const auto r = render(m.bytes, position, ansi);
   out << r.screen;
-  if (r.position != position) err << "ordamask: the mask does not fit at " << position << "; drawn at " << r.position << "\n";
+  if (r.position != position)
+    err << "ordamask: the mask does not fit at " << position << "; drawn at " << r.position << "\n";
   if (r.status != "00") {
     err << "ordamask: the engine reported status " << r.status << "\n";
     return exit_failed;

@@ -24,9 +24,9 @@ inline constexpr int exit_usage = 2;   // bad arguments
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 struct Rendering {
-  std::string screen;       // 25 lines
-  std::string status;       // of fdshowform
-  std::string position;     // where the mask was drawn (the engine corrects one that does not fit)
+  std::string screen;    // 25 lines
+  std::string status;    // of fdshowform
+  std::string position;  // where the mask was drawn (the engine corrects one that does not fit)
 };
 
 // Draws a mask on a fresh headless machine: rarevoz, then fdshowform at `position`

@@ -20,11 +20,11 @@ struct Expected {
 // Sizes as the programs' documentation gives them; the status line, the maker window,
 // the help program's information and explanation screens have no given size.
 constexpr Expected expected[] = {
-    {"TERMPR", "statuszeile", 208},  {"ORDALIS", "anfang", 2277},    {"ORDALIS", "ordalis", 827},
-    {"ORDALIS", "ordalis1", 1641},   {"ORDALIS", "ordalis2", 869},   {"ORDALIS", "ordalis3", 1361},
-    {"ORDALIS", "ordalis4", 401},    {"ORDALIS", "druck-fehl", 243}, {"ORDALIS", "druckmaske", 165},
-    {"ORDALIS", "tannh-gag", 395},   {"RADEDU", "radedu", 426},      {"RADEDU", "fdchelp", 515},
-    {"PICTOAID", "referenz", 323},   {"PICTOAID", "information", 232}, {"PICTOAID", "erklaerung", 686},
+    {"TERMPR", "statuszeile", 208}, {"ORDALIS", "anfang", 2277},      {"ORDALIS", "ordalis", 827},
+    {"ORDALIS", "ordalis1", 1641},  {"ORDALIS", "ordalis2", 869},     {"ORDALIS", "ordalis3", 1361},
+    {"ORDALIS", "ordalis4", 401},   {"ORDALIS", "druck-fehl", 243},   {"ORDALIS", "druckmaske", 165},
+    {"ORDALIS", "tannh-gag", 395},  {"RADEDU", "radedu", 426},        {"RADEDU", "fdchelp", 515},
+    {"PICTOAID", "referenz", 323},  {"PICTOAID", "information", 232}, {"PICTOAID", "erklaerung", 686},
 };
 
 TEST(BuiltinMasks, EveryMaskHasItsSizeInSourceOrder) {

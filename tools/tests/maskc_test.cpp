@@ -31,23 +31,31 @@ raw 0x46 0x70
 end
 )";
 
-const std::vector<std::uint8_t> every_record_bytes = bytes(std::string_view(
-    "\x0a\x2c\x4f\x1f\xda\xbf\xc0\xd9\xc4\xc4\xb3\xb3"                  // header
-    "F\x1e"                                                            // colour
-    "B\x01\x02\x03\x28\xc9\xbb\xc8\xbc\xcd\xcd\xba\xba\xc1"             // box
-    "0\x02\x04\x09Gr\x94\xe1" "e \x1d\xc4\xc4\xc4"                      // text
-    "1\x03\x05\x03" "F010\x04" "ab  "                                   // entry
-    "1\x04\x05\x03#TAB\x03TAB"                                          // entry, length from value
-    "2\x05\x06\x03" "F020\x02 0\x10"                                    // numeric, zero
-    "3\x06\x07\x03" "F030,\x05\x02    0,00\x40"                         // decimal, zero
-    "3\x06\x14\x03" "F040.\x02\x01-1.5\x01"                             // decimal with value
-    "9\x07\x08\x03" "F050\x01J"                                         // radio button
-    "9\x07\x0c\x03" "F060\x00N"                                         // check box
-    "T\x08\x03\x03#ESC\x05 ESC \x01"                                    // button
-    "T\x08\x09\x00=\x07   =   \x00"                                     // button, state 0
-    "F\x70"                                                            // raw bytes
-    " ",
-    167));
+const std::vector<std::uint8_t> every_record_bytes =
+    bytes(std::string_view("\x0a\x2c\x4f\x1f\xda\xbf\xc0\xd9\xc4\xc4\xb3\xb3"       // header
+                           "F\x1e"                                                  // colour
+                           "B\x01\x02\x03\x28\xc9\xbb\xc8\xbc\xcd\xcd\xba\xba\xc1"  // box
+                           "0\x02\x04\x09Gr\x94\xe1"
+                           "e \x1d\xc4\xc4\xc4"  // text
+                           "1\x03\x05\x03"
+                           "F010\x04"
+                           "ab  "                      // entry
+                           "1\x04\x05\x03#TAB\x03TAB"  // entry, length from value
+                           "2\x05\x06\x03"
+                           "F020\x02 0\x10"  // numeric, zero
+                           "3\x06\x07\x03"
+                           "F030,\x05\x02    0,00\x40"  // decimal, zero
+                           "3\x06\x14\x03"
+                           "F040.\x02\x01-1.5\x01"  // decimal with value
+                           "9\x07\x08\x03"
+                           "F050\x01J"  // radio button
+                           "9\x07\x0c\x03"
+                           "F060\x00N"                       // check box
+                           "T\x08\x03\x03#ESC\x05 ESC \x01"  // button
+                           "T\x08\x09\x00=\x07   =   \x00"   // button, state 0
+                           "F\x70"                           // raw bytes
+                           " ",
+                           167));
 
 TEST(MaskCompiler, EveryRecordTypeGivesItsExactBytes) {
   const auto c = compile(every_record, "probe.mask");
@@ -120,7 +128,8 @@ TEST(MaskCompiler, ErrorsNameFileLineAndReason) {
       {"mask m\nheader height 1 width 80\nentry 1,1 \"F010\" 2 \"abc\"\nend",
        "m.mask:3: text too long: value of 3 characters for a field of 2"},
       {"mask abcdefghijklm\nheader height 1 width 80\nend", "m.mask:1: mask name too long (13 characters, at most 12)"},
-      {"mask m size 20\nheader height 1 width 80\ncolour 7\nend", "m.mask:4: mask 'm' is 15 bytes long, declared size 20"},
+      {"mask m size 20\nheader height 1 width 80\ncolour 7\nend",
+       "m.mask:4: mask 'm' is 15 bytes long, declared size 20"},
       {"mask m\nheader height 1 width 80\ntext 1,1 \"€\"\nend",
        "m.mask:3: character U+20AC '€' has no code in code page 437"},
       {"mask m\nheader height 1 width 80\ntext 1,1 \"\xff\"\nend", "m.mask:3: malformed UTF-8 in text"},
@@ -143,15 +152,17 @@ TEST(MaskCompiler, ErrorsNameFileLineAndReason) {
   for (const auto& c : cases) {
     const auto result = compile(c.source, "m.mask");
     ASSERT_FALSE(result.ok()) << c.source;
-    EXPECT_NE(result.error_text().find(c.message), std::string::npos)
-        << "source:\n" << c.source << "\nerrors:\n" << result.error_text();
+    EXPECT_NE(result.error_text().find(c.message), std::string::npos) << "source:\n"
+                                                                      << c.source << "\nerrors:\n"
+                                                                      << result.error_text();
   }
 }
 
 TEST(MaskCompiler, GoesOnAfterABadLineAndReportsEveryOne) {
-  const auto c = compile("mask a size 99\nheader height 1 width 80\ncolour x\ntext 1,1 \"€\"\nend\n"
-                         "mask b\nheader height 1 width 80\ncolour 7\nend\n",
-                         "two.mask");
+  const auto c = compile(
+      "mask a size 99\nheader height 1 width 80\ncolour x\ntext 1,1 \"€\"\nend\n"
+      "mask b\nheader height 1 width 80\ncolour 7\nend\n",
+      "two.mask");
   ASSERT_EQ(c.errors.size(), 2u) << c.error_text();
   EXPECT_EQ(c.errors[0].line, 3);
   EXPECT_EQ(c.errors[1].line, 4);
@@ -173,7 +184,8 @@ TEST(MaskListing, CompilesBackToTheSameBytes) {
   ASSERT_TRUE(again.ok()) << again.error_text() << listed;
   ASSERT_EQ(again.masks.size(), 1u);
   EXPECT_EQ(again.masks[0].bytes, every_record_bytes) << listed;
-  EXPECT_NE(listed.find("text 2,4 \"Gr\xc3\xb6\xc3\x9f" "e \xe2\x86\x94\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\""),
+  EXPECT_NE(listed.find("text 2,4 \"Gr\xc3\xb6\xc3\x9f"
+                        "e \xe2\x86\x94\xe2\x94\x80\xe2\x94\x80\xe2\x94\x80\""),
             std::string::npos)
       << listed;
 }
@@ -188,7 +200,8 @@ TEST(MaskListing, CorruptMasksAreListedUpToTheBadRecord) {
     } else {
       EXPECT_TRUE(listed.find("# bad record at offset") != std::string::npos ||
                   listed.find("# no end record") != std::string::npos)
-          << n << "\n" << listed;
+          << n << "\n"
+          << listed;
     }
   }
   auto broken = every_record_bytes;

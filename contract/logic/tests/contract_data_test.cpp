@@ -52,8 +52,8 @@ TEST(ContractData, TakeOverByFieldNumber) {
   ContractData d;
   d.take(1, "K4711-Rest");
   d.take(2, number("31"));
-  d.take(3, number("-2"));     // the sign is dropped
-  d.take(4, number("2026"));   // two low digits
+  d.take(3, number("-2"));          // the sign is dropped
+  d.take(4, number("2026"));        // two low digits
   d.take(5, number("123456,789"));  // 5+2: 23.456,78
   d.take(6, number("7"));
   d.take(7, number("8"));
@@ -93,8 +93,12 @@ TEST(Dates, CenturyOfATwoDigitYear) {
     std::string_view prefix;
     int full;
   };
-  for (const Case& c : {Case{"0", ".20", 2000}, {"26", ".20", 2026}, {"68", ".20", 2068}, {"69", ".19", 1969},
-                        {"95", ".19", 1995}, {"99", ".19", 1999}}) {
+  for (const Case& c : {Case{"0", ".20", 2000},
+                        {"26", ".20", 2026},
+                        {"68", ".20", 2068},
+                        {"69", ".19", 1969},
+                        {"95", ".19", 1995},
+                        {"99", ".19", 1999}}) {
     EXPECT_EQ(century_prefix(two(c.year)), c.prefix) << c.year;
     EXPECT_EQ(full_year(two(c.year)), c.full) << c.year;
   }

@@ -16,8 +16,7 @@ using namespace testing_values;
 // explicit terminator <CR><LF>, <CR> (overprint) or <FF> (page eject); the source line
 // breaks themselves are not part of the page.
 std::string page_bytes(std::string_view golden) {
-  constexpr std::array<std::pair<std::string_view, char>, 3> tokens{
-      {{"<CR>", '\r'}, {"<LF>", '\n'}, {"<FF>", '\f'}}};
+  constexpr std::array<std::pair<std::string_view, char>, 3> tokens{{{"<CR>", '\r'}, {"<LF>", '\n'}, {"<FF>", '\f'}}};
   std::string out, text;
   const auto flush = [&] {
     out += platform::cp437::from_utf8(text);
@@ -251,9 +250,7 @@ TEST(ContractPage, EmptyContract) {
   EXPECT_EQ(contract_page(c), page_bytes(empty_page));
 }
 
-TEST(ContractPage, FullContract) {
-  EXPECT_EQ(contract_page(full_contract()), page_bytes(full_page));
-}
+TEST(ContractPage, FullContract) { EXPECT_EQ(contract_page(full_contract()), page_bytes(full_page)); }
 
 TEST(ContractPage, AllFifteenPositionsGiveSixteenRows) {
   Contract c = Contract::fresh(march_5_2026, TextSettings::defaults());
@@ -310,25 +307,24 @@ TEST_P(SwitchedTextBlock, SwitchesChooseSentenceOrTextLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SwitchedTextBlock,
-    testing::Values(
-        SwitchCase{"JJJJ",
-                   {"   30% Anzahlung, DM  4.205,69, sind bei Auftragserteilung fällig.<CR><LF>",
-                    "   Für eine Anzahlung von 50% erhalten Sie  5% Skonto<CR><LF>",
-                    "   auf den Nettoauftragswert.<CR><LF>",
-                    "   Anzahlung DM  4.205,69 am 28.12.1999 erhalten.<CR><LF>"},
-                   "   Termin ca.  6 Wochen<FF>"},
-        SwitchCase{"NNNN",
-                   {"   Zeile 1<CR><LF>", "   Zeile 2<CR><LF>", "   Zeile 3<CR><LF>", "   Zeile 4<CR><LF>"},
-                   "   Zeile 10<FF>"},
-        // anything but 'J' is off; switch 4 decides both the received sentence and the last row
-        SwitchCase{"NJ J",
-                   {"   Zeile 1<CR><LF>", "   Für eine Anzahlung von 50% erhalten Sie  5% Skonto<CR><LF>",
-                    "   Zeile 3<CR><LF>", "   Anzahlung DM  4.205,69 am 28.12.1999 erhalten.<CR><LF>"},
-                   "   Termin ca.  6 Wochen<FF>"},
-        SwitchCase{"JNJn",
-                   {"   30% Anzahlung, DM  4.205,69, sind bei Auftragserteilung fällig.<CR><LF>",
-                    "   Zeile 2<CR><LF>", "   auf den Nettoauftragswert.<CR><LF>", "   Zeile 4<CR><LF>"},
-                   "   Zeile 10<FF>"}));
+    testing::Values(SwitchCase{"JJJJ",
+                               {"   30% Anzahlung, DM  4.205,69, sind bei Auftragserteilung fällig.<CR><LF>",
+                                "   Für eine Anzahlung von 50% erhalten Sie  5% Skonto<CR><LF>",
+                                "   auf den Nettoauftragswert.<CR><LF>",
+                                "   Anzahlung DM  4.205,69 am 28.12.1999 erhalten.<CR><LF>"},
+                               "   Termin ca.  6 Wochen<FF>"},
+                    SwitchCase{"NNNN",
+                               {"   Zeile 1<CR><LF>", "   Zeile 2<CR><LF>", "   Zeile 3<CR><LF>", "   Zeile 4<CR><LF>"},
+                               "   Zeile 10<FF>"},
+                    // anything but 'J' is off; switch 4 decides both the received sentence and the last row
+                    SwitchCase{"NJ J",
+                               {"   Zeile 1<CR><LF>", "   Für eine Anzahlung von 50% erhalten Sie  5% Skonto<CR><LF>",
+                                "   Zeile 3<CR><LF>", "   Anzahlung DM  4.205,69 am 28.12.1999 erhalten.<CR><LF>"},
+                               "   Termin ca.  6 Wochen<FF>"},
+                    SwitchCase{"JNJn",
+                               {"   30% Anzahlung, DM  4.205,69, sind bei Auftragserteilung fällig.<CR><LF>",
+                                "   Zeile 2<CR><LF>", "   auf den Nettoauftragswert.<CR><LF>", "   Zeile 4<CR><LF>"},
+                               "   Zeile 10<FF>"}));
 
 TEST(ContractPage, DeliveryLineByType) {
   Contract c = full_contract();
@@ -393,9 +389,9 @@ TEST(ContractPage, DatesInTheCenturyOfTheirYear) {
 
 TEST(ContractPage, DownPaymentThatDoesNotFitIsRefused) {
   Contract c = Contract::fresh(march_5_2026, TextSettings::defaults());
-  for (int i = 0; i < 4; ++i) edit_and_commit(c.positions, priced("teuer", "99999,99"));  // 399.999,96
+  for (int i = 0; i < 4; ++i) edit_and_commit(c.positions, priced("teuer", "99999,99"));     // 399.999,96
   EXPECT_EQ(print_refusal(c.positions, c.text.settings), refusals::down_payment_too_large);  // 119.999,99
-  c.text.settings.down_payment_percentage = percent("25");  // 99.999,99
+  c.text.settings.down_payment_percentage = percent("25");                                   // 99.999,99
   EXPECT_EQ(print_refusal(c.positions, c.text.settings), std::nullopt);
   c.text.settings.down_payment_percentage = percent("30");
   c.text.settings.switches[0] = 'N';  // the amount is not printed

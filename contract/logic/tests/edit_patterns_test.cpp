@@ -25,13 +25,13 @@ TEST_P(AmountPatterns, SuppressLeadingZerosAndGroupThousands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AmountPatterns,
-                         testing::Values(AmountCase{0, "     0,00", "    0,00"},         //
-                                         AmountCase{87, "     0,87", "    0,87"},        //
-                                         AmountCase{100, "     1,00", "    1,00"},       //
-                                         AmountCase{99999, "   999,99", "  999,99"},     //
-                                         AmountCase{100000, " 1.000,00", " 1000,00"},    //
-                                         AmountCase{123450, " 1.234,50", " 1234,50"},    //
-                                         AmountCase{1000001, "10.000,01", "10000,01"},   //
+                         testing::Values(AmountCase{0, "     0,00", "    0,00"},        //
+                                         AmountCase{87, "     0,87", "    0,87"},       //
+                                         AmountCase{100, "     1,00", "    1,00"},      //
+                                         AmountCase{99999, "   999,99", "  999,99"},    //
+                                         AmountCase{100000, " 1.000,00", " 1000,00"},   //
+                                         AmountCase{123450, " 1.234,50", " 1234,50"},   //
+                                         AmountCase{1000001, "10.000,01", "10000,01"},  //
                                          AmountCase{9999999, "99.999,99", "99999,99"}));
 
 TEST(EditPatterns, QuantityTotalAndTwoDigits) {

@@ -140,7 +140,11 @@ TEST(PositionTable, FullListRefusesInsertUntilALineIsDeleted) {
   t.select(15);
   EXPECT_FALSE(t.insert().has_value());
   t.select(4);
-  EXPECT_EQ(t, (PositionTable{[&] { PositionTable f = full; f.select(4); return f; }()}));
+  EXPECT_EQ(t, (PositionTable{[&] {
+              PositionTable f = full;
+              f.select(4);
+              return f;
+            }()}));
 
   const LineUpdates updates = t.erase();
   EXPECT_EQ(texts(t), "P1 P2 P3 P5 P6 P7 P8 P9 P10 P11 P12 P13 P14 P15 - ");

@@ -75,11 +75,14 @@ TEST(LineArithmetic, RefusalMessagesAreCodePage437) {
 
 TEST(ListLine, ColumnsAndPatterns) {
   Position p = Position::fresh();
-  take_text(p, "Einbauk\x81" "che Modell Korfu, Eiche natur, komplett montiert und mehr");
+  take_text(p,
+            "Einbauk\x81"
+            "che Modell Korfu, Eiche natur, komplett montiert und mehr");
   ASSERT_EQ(take_gross_unit_price(p, amount("1234,5")), std::nullopt);
   ASSERT_EQ(take_quantity(p, quantity("2")), std::nullopt);
   const std::string expected = std::string(" ") +
-                               "Einbauk\x81" "che Modell Korfu, Eiche natur, komplett" +  // 47 characters
+                               "Einbauk\x81"
+                               "che Modell Korfu, Eiche natur, komplett" +  // 47 characters
                                "   2,00  1.234,50  2.469,00 ";
   EXPECT_EQ(list_line(p).view(), expected);
   EXPECT_EQ(list_line(p).view().size(), 76u);

@@ -1,6 +1,8 @@
 #include "contract/logic/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -9,12 +11,9 @@
 #include <random>
 #include <sstream>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "contract/logic/tests/test_support.h"
-#include "platform/runtime/tests/test_files.h"
 #include "platform/headless/headless.h"
+#include "platform/runtime/tests/test_files.h"
 
 namespace contract {
 namespace {
@@ -26,9 +25,7 @@ class SettingsFile : public testing::Test {
  protected:
   [[nodiscard]] std::string content() const { return runtime::testing::read_file(file_); }
   void put(std::string_view bytes) const { runtime::testing::write_file(file_, std::string(bytes)); }
-  [[nodiscard]] std::size_t files_in_dir() const {
-    return static_cast<std::size_t>(runtime::testing::entries(dir_));
-  }
+  [[nodiscard]] std::size_t files_in_dir() const { return static_cast<std::size_t>(runtime::testing::entries(dir_)); }
 
   runtime::testing::TempDir temp_;
   const std::filesystem::path dir_ = temp_.path();
@@ -59,12 +56,17 @@ TEST_F(SettingsFile, ExistingFileIsReadAndLeftAlone) {
   std::string binary;
   for (int i = 0; i < 900; ++i) binary += static_cast<char>(i * 7 % 256 == '\n' ? 0 : i * 7 % 256);
   const Case cases[] = {
-      {"NJ\r\n", from_record("NJ")},                                   // short line
-      {"NJ", from_record("NJ")},                                       // no line end
-      {"JJJJ10\r\nzweite Zeile\r\n", from_record("JJJJ10")},          // only the first line counts
-      {long_record + "\r\n", TextSettings::defaults()},                // the first 730 characters
-      {binary + "\r\n", from_record(binary.substr(0, 730))},           // any bytes
-      {std::string("JJJJ\x1A\x00" "5\r\r\x0C", 10), from_record(std::string("JJJJ\x1A\x00" "5\r\r\x0C", 10))},
+      {"NJ\r\n", from_record("NJ")},                          // short line
+      {"NJ", from_record("NJ")},                              // no line end
+      {"JJJJ10\r\nzweite Zeile\r\n", from_record("JJJJ10")},  // only the first line counts
+      {long_record + "\r\n", TextSettings::defaults()},       // the first 730 characters
+      {binary + "\r\n", from_record(binary.substr(0, 730))},  // any bytes
+      {std::string("JJJJ\x1A\x00"
+                   "5\r\r\x0C",
+                   10),
+       from_record(std::string("JJJJ\x1A\x00"
+                               "5\r\r\x0C",
+                               10))},
   };
   for (const Case& c : cases) {
     put(c.bytes);
@@ -83,10 +85,9 @@ TEST_F(SettingsFile, SaveAndReload) {
   s.lines[8] = TextLine{};  // the last two lines blank: a shorter line
   s.lines[9] = TextLine{};
   ASSERT_EQ(write_settings_file(file_, s), fs::success);
-  const std::string expected_line = "NJNJ335005Erste Zeile" + std::string(61, ' ') +
-                                    record_line(TextSettings::defaults()).substr(82, 7 * 72 - 72) +
-                                    "erkenne ich durch meine Unterschrift an." + std::string(12, ' ') +
-                                    std::string(20, '\xC4');
+  const std::string expected_line =
+      "NJNJ335005Erste Zeile" + std::string(61, ' ') + record_line(TextSettings::defaults()).substr(82, 7 * 72 - 72) +
+      "erkenne ich durch meine Unterschrift an." + std::string(12, ' ') + std::string(20, '\xC4');
   EXPECT_EQ(content(), expected_line + "\r\n");
   EXPECT_EQ(expected_line.size(), 10u + 8 * 72);
   EXPECT_EQ(read_settings_file(file_).settings, s);

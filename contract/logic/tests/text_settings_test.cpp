@@ -13,12 +13,12 @@ namespace {
 using namespace testing_values;
 
 const std::string default_line =
-    "JJJJ305005" + std::string(4 * 72, ' ') +                                                  // lines 1-4
-    "Der Restbetrag ist zahlbar bei Lieferung." + std::string(72 - 41, ' ') +                  // line 5
-    "Eigentumsvorbehalt bis zur vollst\x84ndigen Lieferung." + std::string(72 - 51, ' ') +     // line 6
-    "Die umstehenden Lieferungs- u. Zahlungsbedingungen" + std::string(72 - 50, ' ') +         // line 7
+    "JJJJ305005" + std::string(4 * 72, ' ') +                                                      // lines 1-4
+    "Der Restbetrag ist zahlbar bei Lieferung." + std::string(72 - 41, ' ') +                      // line 5
+    "Eigentumsvorbehalt bis zur vollst\x84ndigen Lieferung." + std::string(72 - 51, ' ') +         // line 6
+    "Die umstehenden Lieferungs- u. Zahlungsbedingungen" + std::string(72 - 50, ' ') +             // line 7
     "erkenne ich durch meine Unterschrift an." + std::string(12, ' ') + std::string(20, '\xC4') +  // line 8
-    std::string(56, ' ') + "Unterschrift";                                                     // line 9
+    std::string(56, ' ') + "Unterschrift";                                                         // line 9
 
 TEST(TextSettingsRecord, DefaultRecordIsOneLineOf654Characters) {
   EXPECT_EQ(default_line.size(), 654u);
@@ -61,7 +61,10 @@ TEST(TextSettingsRecord, ShortLongAndOddRecords) {
   EXPECT_EQ(from_record(long_line), TextSettings::defaults());
 
   // non-digits in the percentages count as 0, digit by digit
-  s = from_record(std::string("JJJJ3X\x00" "9-\xFF", 10));
+  s =
+      from_record(std::string("JJJJ3X\x00"
+                              "9-\xFF",
+                              10));
   EXPECT_EQ(s.down_payment_percentage, percent("30"));
   EXPECT_EQ(s.discount_threshold_percentage, percent("9"));
   EXPECT_EQ(s.discount_percentage, percent("0"));
@@ -88,7 +91,8 @@ TEST(TextSettings, TakeOverByFieldNumberOfTheTextScreen) {
   s.take(5, number("-150"));  // two low digits, no sign
   s.take(6, number("4,9"));   // integer part
   const std::array<int, 10> line_fields{3, 7, 8, 10, 11, 12, 13, 14, 15, 17};
-  for (std::size_t i = 0; i < line_fields.size(); ++i) s.take(line_fields[i], "Zeile " + std::to_string(i + 1) + std::string(80, 'x'));
+  for (std::size_t i = 0; i < line_fields.size(); ++i)
+    s.take(line_fields[i], "Zeile " + std::to_string(i + 1) + std::string(80, 'x'));
   s.take(18, "ignored");
   s.take(0, "ignored");
 

@@ -4,6 +4,8 @@
 // well-formed and sometimes corrupt, with scripted keys and mouse events. Besides the
 // sanitizers it checks after every operation that the zone pool stays gapless: the
 // stored blocks lie back to back from offset 1 inside the pool.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,8 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "forms/access/termpr.h"
 #include "forms/engine/fuzz/mask_maker.h"
@@ -72,9 +72,7 @@ void script(FuzzedDataProvider& in, platform::headless::Headless& h) {
       case 4: h.after(in.ConsumeIntegralInRange(0, 100)); break;
       case 5: h.key(keys::alt(static_cast<char>('A' + in.ConsumeIntegralInRange(0, 25)))); break;
       case 6: h.key(keys::f(in.ConsumeIntegralInRange(1, 12))); break;
-      default:
-        h.key({in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>(), 0});
-        break;
+      default: h.key({in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>(), 0}); break;
     }
   }
 }
@@ -113,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tm.timeout = in.ConsumeBool() ? "0000" : "0005";
       tm.colour_switch = in.ConsumeBool() ? '1' : '0';
       switch (in.ConsumeIntegralInRange(0, 11)) {
-        case 0: case 1: tm.tmloadmask(); break;
+        case 0:
+        case 1: tm.tmloadmask(); break;
         case 2: tm.tmshowmask(); break;
         case 3: tm.tmshowvalue(); break;
         case 4: tm.tmputvalue(); break;

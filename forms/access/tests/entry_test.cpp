@@ -71,11 +71,11 @@ TEST(Entry, RegisteredKeysGiveTheirKeyNumbers) {
     KeyStroke key;
     const char* codes;
   };
-  for (const Case& c : {Case{keys::esc, "01/000/00"}, Case{keys::up, "02/000/00"}, Case{keys::page_up, "04/000/00"},
-                        Case{keys::ctrl_page_down, "05/000/00"}, Case{keys::tab, "06/000/00"},
-                        Case{keys::shift_tab, "07/000/00"}, Case{keys::f(1), "08/000/00"},
-                        Case{keys::f(12), "19/000/00"}, Case{keys::alt('x'), "43/000/00"},
-                        Case{keys::alt_f(4), "49/000/00"}, Case{keys::alt_f(12), "57/000/00"}}) {
+  for (const Case& c :
+       {Case{keys::esc, "01/000/00"}, Case{keys::up, "02/000/00"}, Case{keys::page_up, "04/000/00"},
+        Case{keys::ctrl_page_down, "05/000/00"}, Case{keys::tab, "06/000/00"}, Case{keys::shift_tab, "07/000/00"},
+        Case{keys::f(1), "08/000/00"}, Case{keys::f(12), "19/000/00"}, Case{keys::alt('x'), "43/000/00"},
+        Case{keys::alt_f(4), "49/000/00"}, Case{keys::alt_f(12), "57/000/00"}}) {
     Entry e;
     e.tm.help.library.blank();
     e.h.type("xy").key(c.key);

@@ -45,8 +45,7 @@ TEST(ButtonKeys, NamesGiveKeyNumbersOrEndCodes) {
   for (const Case c : {Case{"#ESC", 1, 0}, Case{"#CR", 0, 200}, Case{"#F1", 8, 0}, Case{"#F12", 19, 0},
                        Case{"#TAB", 6, 0}, Case{"#DEL", 0, 5}, Case{"#INS", 0, 2}, Case{"#HOME", 0, 3},
                        Case{"#END", 0, 4}, Case{"#UP", 2, 0}, Case{"#PAGE-DOWN", 5, 0}, Case{"#ALT-F1", 46, 0},
-                       Case{"#ALT-F12", 57, 0}, Case{"#ALT-A", 20, 0}, Case{"#ALT-X", 43, 0},
-                       Case{"#ALT-Z", 45, 0}}) {
+                       Case{"#ALT-F12", 57, 0}, Case{"#ALT-A", 20, 0}, Case{"#ALT-X", 43, 0}, Case{"#ALT-Z", 45, 0}}) {
     const auto b = button_key(c.name);
     ASSERT_TRUE(b) << c.name;
     EXPECT_EQ(b->key_number, c.key_number) << c.name;

@@ -12,8 +12,8 @@ namespace forms::access {
 namespace {
 
 using platform::headless::Options;
-using testing::Held;
 using testing::filler;
+using testing::Held;
 using testing::mask;
 using testing::Program;
 using testing::seen_attr;
@@ -45,11 +45,10 @@ TEST(Start, EngineOptionsComeFromTheEnvironmentWithUpperCasedValues) {
     char display;
     char graphic;
   };
-  for (const Case& c : {Case{{"FDDISP=bios", "FDGRAPH=False"}, '0', '0'},
-                        Case{{"fddisp=BIOS", "fdgraph=FALSE"}, '1', '1'},
-                        Case{{"FDDISP=COMPATIBLE", "FDGRAPH=TRUE"}, '1', '1'},
-                        Case{{"FDDISP=BIOS=egal", "FDGRAPH= FALSE"}, '0', '1'},
-                        Case{{"PATH=/bin", "FDDISP", "FDGRAPH=falsch"}, '1', '1'}}) {
+  for (const Case& c :
+       {Case{{"FDDISP=bios", "FDGRAPH=False"}, '0', '0'}, Case{{"fddisp=BIOS", "fdgraph=FALSE"}, '1', '1'},
+        Case{{"FDDISP=COMPATIBLE", "FDGRAPH=TRUE"}, '1', '1'}, Case{{"FDDISP=BIOS=egal", "FDGRAPH= FALSE"}, '0', '1'},
+        Case{{"PATH=/bin", "FDDISP", "FDGRAPH=falsch"}, '1', '1'}}) {
     Program p({}, with_environment(c.env));
     p.tm.tmstart();
     EXPECT_TRUE(p.tm.ok()) << c.env[0];
@@ -115,8 +114,7 @@ TEST(Masks, RefusedMasksAreReportedOnTheStatusLineAndLeaveTheZoneEmpty) {
     std::string name;
     std::string message;
   };
-  Program p({{"gross", filler(4096, false)},
-             {"leer", std::vector<std::uint8_t>(30, ' ')}});
+  Program p({{"gross", filler(4096, false)}, {"leer", std::vector<std::uint8_t>(30, ' ')}});
   p.tm.tmstart();
   p.tm.set_zone(1);
   p.tm.mask_name = "gross";
@@ -237,11 +235,9 @@ TEST(Values, AFieldNotInTheMaskIsAnEngineErrorWithStatus99) {
 TEST(ZoneNumber, OutsideOneToTenIsRefusedByEveryOperation) {
   using Op = void (Termpr::*)();
   const std::vector<std::pair<const char*, Op>> ops = {
-      {"tmloadmask", &Termpr::tmloadmask},   {"tmshowmask", &Termpr::tmshowmask},
-      {"tmshowvalue", &Termpr::tmshowvalue}, {"tmputvalue", &Termpr::tmputvalue},
-      {"tmgetvalue", &Termpr::tmgetvalue},   {"tmclosemask", &Termpr::tmclosemask},
-      {"tmentry", &Termpr::tmentry},         {"tmwaitkey", &Termpr::tmwaitkey},
-      {"tmpointer", &Termpr::tmpointer}};
+      {"tmloadmask", &Termpr::tmloadmask}, {"tmshowmask", &Termpr::tmshowmask}, {"tmshowvalue", &Termpr::tmshowvalue},
+      {"tmputvalue", &Termpr::tmputvalue}, {"tmgetvalue", &Termpr::tmgetvalue}, {"tmclosemask", &Termpr::tmclosemask},
+      {"tmentry", &Termpr::tmentry},       {"tmwaitkey", &Termpr::tmwaitkey},   {"tmpointer", &Termpr::tmpointer}};
   Program p({{"form", form()}});
   p.tm.tmstart();
   p.show(1, "form", "0101");
@@ -289,7 +285,9 @@ TEST(Messages, GoToThePlainConsoleWhenTheEngineCannotShowThem) {
   p.tm.zone_number = "12";
   p.tm.tmshowmask();
   EXPECT_EQ(p.tm.status, "99");
-  EXPECT_EQ(p.h.machine().console().transcript(), "TERMPR: Zonenbereich \x81" "berschritten!\r\n");
+  EXPECT_EQ(p.h.machine().console().transcript(),
+            "TERMPR: Zonenbereich \x81"
+            "berschritten!\r\n");
   EXPECT_TRUE(p.h.front_end().script_done());
 }
 

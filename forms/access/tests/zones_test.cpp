@@ -63,7 +63,7 @@ TEST(ZonePool, AMaskEndingInAnEmptyFieldIsStoredWithThatField) {
     end
   )");
   ASSERT_EQ(p.store(0, m), ZonePool::StoreResult::stored);
-  EXPECT_EQ(p.entry(0).length, 12 + 14 + 19);  // everything but the end of records
+  EXPECT_EQ(p.entry(0).length, 12 + 14 + 19);     // everything but the end of records
   std::fill_n(m.begin() + 12 + 14 + 9, 10, 'v');  // entered into F020
   ASSERT_TRUE(p.write_back(0, m));
   MaskBuffer out;

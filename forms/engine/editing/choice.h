@@ -13,9 +13,9 @@ inline constexpr std::uint8_t state_on = 'J';
 inline constexpr std::uint8_t state_off = 'N';
 
 struct ChoiceResult {
-  EditResult edit;              // changed: the item's state byte changed; ended: Enter or an exit key
-  bool turned_on = false;       // a check box went from "N" to "J" (the tick animation)
-  bool select_group = false;    // a radio button was chosen: set the other radio buttons to "N"
+  EditResult edit;            // changed: the item's state byte changed; ended: Enter or an exit key
+  bool turned_on = false;     // a check box went from "N" to "J" (the tick animation)
+  bool select_group = false;  // a radio button was chosen: set the other radio buttons to "N"
   friend bool operator==(const ChoiceResult&, const ChoiceResult&) = default;
 };
 

@@ -28,10 +28,8 @@ bool is_movement(Function f) {
     case Function::left:
     case Function::right:
     case Function::word_left:
-    case Function::word_right:
-      return true;
-    default:
-      return false;
+    case Function::word_right: return true;
+    default: return false;
   }
 }
 
@@ -141,7 +139,8 @@ EditResult EntryEditor::step(std::span<std::uint8_t> field, const EditKey& key, 
       cut_selection();
       const std::size_t n = std::min(clipboard.length, len - cursor_);
       if (n == 0) return r;
-      std::shift_right(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(), static_cast<std::ptrdiff_t>(n));
+      std::shift_right(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(),
+                       static_cast<std::ptrdiff_t>(n));
       std::copy_n(clipboard.bytes.begin(), n, field.begin() + static_cast<std::ptrdiff_t>(cursor_));
       cursor_ += n;
       return r;
@@ -149,9 +148,7 @@ EditResult EntryEditor::step(std::span<std::uint8_t> field, const EditKey& key, 
     case Function::copy:
       if (const auto sel = selection()) clipboard.assign(field.subspan(sel->begin, sel->end - sel->begin));
       return r;
-    case Function::home:
-      cursor_ = 0;
-      return r;
+    case Function::home: cursor_ = 0; return r;
     case Function::end: {
       if (cursor_ >= len) return beep;
       if (len > 0 && all_blank(field.subspan(1))) {
@@ -211,8 +208,7 @@ EditResult EntryEditor::step(std::span<std::uint8_t> field, const EditKey& key, 
       cursor_ = from;
       return r;
     }
-    default:
-      return r;  // up, down, ignored keys and codes without a function
+    default: return r;  // up, down, ignored keys and codes without a function
   }
 }
 

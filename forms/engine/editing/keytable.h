@@ -19,25 +19,25 @@ namespace forms::editing {
 // Function codes of the key table. Codes from 256 on are exit keys: the input ends and
 // the engine reports exit code = function code - 255 (256 gives "001").
 enum class Function : std::uint16_t {
-  character = 0,         // typed into the field
+  character = 0,  // typed into the field
   backspace = 1,
-  insert = 2,            // Shift+Ins pastes the clipboard
+  insert = 2,  // Shift+Ins pastes the clipboard
   home = 3,
   end = 4,
   del = 5,
   left = 6,
   right = 7,
-  up = 8,                // no editing function
-  down = 9,              // no editing function
-  copy = 100,            // Ctrl+Ins: selection to the clipboard
-  delete_to_start = 101, // Ctrl+Home
-  delete_to_end = 102,   // Ctrl+End
-  word_left = 104,       // Ctrl+Left
-  word_right = 105,      // Ctrl+Right
-  delete_word = 106,     // Ctrl+Backspace
-  enter = 200,           // accept the object
+  up = 8,                 // no editing function
+  down = 9,               // no editing function
+  copy = 100,             // Ctrl+Ins: selection to the clipboard
+  delete_to_start = 101,  // Ctrl+Home
+  delete_to_end = 102,    // Ctrl+End
+  word_left = 104,        // Ctrl+Left
+  word_right = 105,       // Ctrl+Right
+  delete_word = 106,      // Ctrl+Backspace
+  enter = 200,            // accept the object
   ignored = 255,
-  first_exit = 256,      // exit code 1; every code above it is an exit key too
+  first_exit = 256,  // exit code 1; every code above it is an exit key too
 };
 std::ostream& operator<<(std::ostream&, Function);
 
@@ -75,28 +75,28 @@ using KeyEntries = std::array<Function, key_table_size>;
   constexpr std::array<Default, 21> defaults{{
       {0x08, Function::backspace},
       {0x0D, Function::enter},
-      {0x1B, Function::first_exit},          // Esc: exit code 1
-      {0x7F, Function::delete_word},         // Ctrl+Backspace
+      {0x1B, Function::first_exit},   // Esc: exit code 1
+      {0x7F, Function::delete_word},  // Ctrl+Backspace
       {plain_zero_key, Function::first_exit},
       {ext + 0x47, Function::home},
       {ext + 0x48, Function::up},
-      {ext + 0x49, exit_key(2)},             // PgUp
+      {ext + 0x49, exit_key(2)},  // PgUp
       {ext + 0x4B, Function::left},
       {ext + 0x4D, Function::right},
       {ext + 0x4F, Function::end},
       {ext + 0x50, Function::down},
-      {ext + 0x51, exit_key(3)},             // PgDn
+      {ext + 0x51, exit_key(3)},  // PgDn
       {ext + 0x52, Function::insert},
       {ext + 0x53, Function::del},
-      {ext + 0x73, Function::word_left},     // Ctrl+Left
-      {ext + 0x74, Function::word_right},    // Ctrl+Right
-      {ext + 0x75, Function::delete_to_end}, // Ctrl+End
-      {ext + 0x76, exit_key(5)},             // Ctrl+PgDn
+      {ext + 0x73, Function::word_left},        // Ctrl+Left
+      {ext + 0x74, Function::word_right},       // Ctrl+Right
+      {ext + 0x75, Function::delete_to_end},    // Ctrl+End
+      {ext + 0x76, exit_key(5)},                // Ctrl+PgDn
       {ext + 0x77, Function::delete_to_start},  // Ctrl+Home
-      {ext + 0x84, exit_key(4)},             // Ctrl+PgUp
+      {ext + 0x84, exit_key(4)},                // Ctrl+PgUp
   }};
   for (const auto& d : defaults) t[d.key - 1] = d.function;
-  t[ext + 0x92 - 1] = Function::copy;        // Ctrl+Ins
+  t[ext + 0x92 - 1] = Function::copy;  // Ctrl+Ins
   return t;
 }
 inline constexpr KeyEntries default_keys = make_default_keys();
@@ -118,7 +118,9 @@ class KeyTable {
   [[nodiscard]] constexpr Function operator[](std::size_t k) const {
     return k >= 1 && k <= key_table_size ? entries_[k - 1] : Function::ignored;
   }
-  [[nodiscard]] constexpr Function lookup(std::uint8_t ch, std::uint8_t scan) const { return (*this)[key_index(ch, scan)]; }
+  [[nodiscard]] constexpr Function lookup(std::uint8_t ch, std::uint8_t scan) const {
+    return (*this)[key_index(ch, scan)];
+  }
 
   // Sets entry k; false (and nothing changed) when k lies outside 1..512.
   constexpr bool set(std::size_t k, Function f) {

@@ -18,9 +18,7 @@ std::span<const std::uint8_t> integer_part(const NumberLayout& l, std::span<cons
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& os, const Number& n) {
-  return os << (n.negative ? '-' : '+') << n.magnitude;
-}
+std::ostream& operator<<(std::ostream& os, const Number& n) { return os << (n.negative ? '-' : '+') << n.magnitude; }
 
 int digit_count(std::uint64_t magnitude) {
   int n = 0;
@@ -91,9 +89,7 @@ std::size_t separator_count(const NumberLayout& l) {
 
 std::size_t integer_width(const NumberLayout& l) { return l.int_digits + separator_count(l); }
 
-std::size_t display_width(const NumberLayout& l) {
-  return integer_width(l) + (l.decimal ? 1 + l.dec_digits : 0);
-}
+std::size_t display_width(const NumberLayout& l) { return integer_width(l) + (l.decimal ? 1 + l.dec_digits : 0); }
 
 namespace {
 
@@ -190,7 +186,8 @@ void to_value(const NumberLayout& l, std::span<const std::uint8_t> content, std:
 
 void from_value(const NumberLayout& l, std::span<const char, value_width> value, std::span<std::uint8_t> content) {
   std::array<std::uint8_t, 1 + max_digits> number{};
-  std::ranges::transform(value.first(1 + max_digits), number.begin(), [](char c) { return static_cast<std::uint8_t>(c); });
+  std::ranges::transform(value.first(1 + max_digits), number.begin(),
+                         [](char c) { return static_cast<std::uint8_t>(c); });
   Number n = read_integer(number);
   // A number that does not fit keeps its low digits; the sign is kept by write_integer.
   write_integer(content.first(std::min(l.int_digits, content.size())), n);

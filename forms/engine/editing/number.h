@@ -22,7 +22,7 @@ namespace forms::editing {
 
 inline constexpr int max_digits = 18;
 inline constexpr std::uint64_t number_modulus = 1'000'000'000'000'000'000ULL;  // 10^18
-inline constexpr std::size_t max_decimals = 15;  // decimals the value layout carries
+inline constexpr std::size_t max_decimals = 15;                                // decimals the value layout carries
 inline constexpr std::size_t value_width = 80;
 
 // A whole number of up to 18 digits with its sign. Negative zero exists: "-0" is how
@@ -39,13 +39,15 @@ std::ostream& operator<<(std::ostream&, const Number&);
 
 // What the engine needs to know about a numeric or decimal field.
 struct NumberLayout {
-  std::size_t int_digits = 0;  // I: stored positions of the integer part (L of a numeric field)
-  std::size_t dec_digits = 0;  // D (0 for a numeric field)
+  std::size_t int_digits = 0;    // I: stored positions of the integer part (L of a numeric field)
+  std::size_t dec_digits = 0;    // D (0 for a numeric field)
   std::uint8_t separator = ',';  // typed to reach the decimals; selects the group separator
   std::uint8_t flags = 0;        // mask::number_flags
   bool decimal = false;          // a decimal field: separator byte and decimals follow
 
-  [[nodiscard]] constexpr std::size_t content_length() const { return decimal ? int_digits + 1 + dec_digits : int_digits; }
+  [[nodiscard]] constexpr std::size_t content_length() const {
+    return decimal ? int_digits + 1 + dec_digits : int_digits;
+  }
   [[nodiscard]] constexpr bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
   [[nodiscard]] constexpr bool signed_field() const { return has(mask::number_flags::signed_field); }
   // The group separator shown every three digits with bit 6: "." for a "," field.

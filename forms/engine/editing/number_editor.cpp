@@ -33,12 +33,14 @@ void normalise(std::span<std::uint8_t> integer) { write_integer(integer, read_in
 
 void blank_range(std::span<std::uint8_t> s, std::size_t from, std::size_t to) {
   to = std::min(to, s.size());
-  if (from < to) std::fill(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to), blank);
+  if (from < to)
+    std::fill(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to), blank);
 }
 
 void zero_range(std::span<std::uint8_t> s, std::size_t from, std::size_t to) {
   to = std::min(to, s.size());
-  if (from < to) std::fill(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to), '0');
+  if (from < to)
+    std::fill(s.begin() + static_cast<std::ptrdiff_t>(from), s.begin() + static_cast<std::ptrdiff_t>(to), '0');
 }
 
 }  // namespace
@@ -62,7 +64,8 @@ EditResult NumberEditor::apply(std::span<std::uint8_t> content, const EditKey& k
     // Re-normalise: the integer part right-aligned, decimals digits only.
     const Parts p = split(layout_, content);
     normalise(p.integer);
-    std::ranges::replace_if(p.decimals, [](std::uint8_t c) { return !is_digit(c); }, std::uint8_t{'0'});
+    std::ranges::replace_if(
+        p.decimals, [](std::uint8_t c) { return !is_digit(c); }, std::uint8_t{'0'});
   }
   return r;
 }
@@ -126,17 +129,13 @@ EditResult NumberEditor::integer_key(std::span<std::uint8_t> content, const Edit
       blank_range(p.integer, position_ - 1, position_);
       ++position_;
       return {};
-    case Function::delete_to_start:
-      blank_range(p.integer, 0, position_ - 1);
-      return {};
+    case Function::delete_to_start: blank_range(p.integer, 0, position_ - 1); return {};
     case Function::delete_to_end:
       blank_range(p.integer, position_ - 1, p.integer.size());
       zero_range(p.decimals, 0, p.decimals.size());
       position_ = end;
       return {};
-    case Function::home:
-      position_ = 1;
-      return {};
+    case Function::home: position_ = 1; return {};
     case Function::left:
       if (position_ > 1) --position_;
       return {};
@@ -148,8 +147,7 @@ EditResult NumberEditor::integer_key(std::span<std::uint8_t> content, const Edit
       if (position_ == end) return leave(false);
       position_ = end;
       return {};
-    default:
-      return {};  // up, down, word keys, Ins, ignored keys
+    default: return {};  // up, down, word keys, Ins, ignored keys
   }
 }
 
@@ -196,23 +194,18 @@ EditResult NumberEditor::decimal_key(std::span<std::uint8_t> content, const Edit
     case Function::right:
       if (position_ < after_last) ++position_;
       return {};
-    case Function::end:
-      position_ = after_last;
-      return {};
+    case Function::end: position_ = after_last; return {};
     case Function::del:
       if (position_ == after_last) return beep;
       zero_range(p.decimals, position_ - 1, position_);
       ++position_;
       return {};
-    case Function::delete_to_start:
-      zero_range(p.decimals, 0, position_ - 1);
-      return {};
+    case Function::delete_to_start: zero_range(p.decimals, 0, position_ - 1); return {};
     case Function::delete_to_end:
       zero_range(p.decimals, position_ - 1, p.decimals.size());
       position_ = after_last;
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 

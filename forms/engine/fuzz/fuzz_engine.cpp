@@ -3,6 +3,8 @@
 // key table changes and scripted keys for fduserentry, fdgetkey and fdchoice, other screen
 // bounds, screen images and the environment. Besides the sanitizers it checks
 // that no entry point changes anything of a mask but field contents and choice states.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +12,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "forms/engine/fuzz/mask_maker.h"
 #include "forms/engine/mask.h"
@@ -57,13 +57,40 @@ Text<4> rrcc(FuzzedDataProvider& in) {
 }
 
 constexpr std::array<platform::KeyStroke, 34> named_keys{
-    keys::esc,       keys::backspace, keys::ctrl_backspace, keys::tab,       keys::shift_tab,
-    keys::enter,     keys::space,     keys::home,           keys::up,        keys::page_up,
-    keys::left,      keys::right,     keys::end,            keys::down,      keys::page_down,
-    keys::ins,       keys::del,       keys::ctrl_left,      keys::ctrl_right, keys::ctrl_end,
-    keys::ctrl_page_down, keys::ctrl_home, keys::ctrl_page_up, keys::ctrl_ins, keys::shift_ins,
-    keys::shift_del, keys::f(1),      keys::alt_f(4),       keys::character(','), keys::character('-'),
-    keys::character('+'), keys::character('5'), keys::character('0'), keys::character('a'),
+    keys::esc,
+    keys::backspace,
+    keys::ctrl_backspace,
+    keys::tab,
+    keys::shift_tab,
+    keys::enter,
+    keys::space,
+    keys::home,
+    keys::up,
+    keys::page_up,
+    keys::left,
+    keys::right,
+    keys::end,
+    keys::down,
+    keys::page_down,
+    keys::ins,
+    keys::del,
+    keys::ctrl_left,
+    keys::ctrl_right,
+    keys::ctrl_end,
+    keys::ctrl_page_down,
+    keys::ctrl_home,
+    keys::ctrl_page_up,
+    keys::ctrl_ins,
+    keys::shift_ins,
+    keys::shift_del,
+    keys::f(1),
+    keys::alt_f(4),
+    keys::character(','),
+    keys::character('-'),
+    keys::character('+'),
+    keys::character('5'),
+    keys::character('0'),
+    keys::character('a'),
 };
 
 void script_input(FuzzedDataProvider& in, platform::headless::Headless& h) {
@@ -71,45 +98,30 @@ void script_input(FuzzedDataProvider& in, platform::headless::Headless& h) {
   for (int i = 0; i < n; ++i) {
     switch (in.ConsumeIntegralInRange(0, 9)) {
       case 0:
-        h.key({in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>()});
+        h.key({in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>(),
+               in.ConsumeIntegral<std::uint8_t>()});
         break;
-      case 1:
-        h.click(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80));
-        break;
-      case 2:
-        h.press(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80));
-        break;
-      case 3:
-        h.move(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80));
-        break;
-      case 4:
-        h.release(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80));
-        break;
-      case 5:
-        h.after(in.ConsumeIntegralInRange(0, 200));
-        break;
+      case 1: h.click(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80)); break;
+      case 2: h.press(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80)); break;
+      case 3: h.move(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80)); break;
+      case 4: h.release(in.ConsumeIntegralInRange(1, 25), in.ConsumeIntegralInRange(1, 80)); break;
+      case 5: h.after(in.ConsumeIntegralInRange(0, 200)); break;
       case 6:
-      case 7:
-        h.key(keys::character(static_cast<std::uint8_t>(in.ConsumeIntegralInRange('0', '9'))));
-        break;
-      default:
-        h.key(named_keys[in.ConsumeIntegralInRange<std::size_t>(0, named_keys.size() - 1)]);
-        break;
+      case 7: h.key(keys::character(static_cast<std::uint8_t>(in.ConsumeIntegralInRange('0', '9')))); break;
+      default: h.key(named_keys[in.ConsumeIntegralInRange<std::size_t>(0, named_keys.size() - 1)]); break;
     }
   }
 }
 
 Text<80> value(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-      return Text<80>(in.ConsumeBool() ? "J" : "N");
+    case 0: return Text<80>(in.ConsumeBool() ? "J" : "N");
     case 1: {
       std::string v = in.ConsumeBool() ? "+" : "-";
       for (int i = 0; i < 33; ++i) v += static_cast<char>('0' + in.ConsumeIntegralInRange(0, 9));
       return Text<80>(v);
     }
-    default:
-      return Text<80>(in.ConsumeRandomLengthString(80));
+    default: return Text<80>(in.ConsumeRandomLengthString(80));
   }
 }
 
@@ -142,12 +154,8 @@ struct Session {
     const auto ended = h.run([&] {
       switch (op) {
         case 0:
-        case 1:
-          engine.fdshowform(st.field(), pos.field(), m);
-          break;
-        case 2:
-          engine.fdfindstart(st.field());
-          break;
+        case 1: engine.fdshowform(st.field(), pos.field(), m); break;
+        case 2: engine.fdfindstart(st.field()); break;
         case 3:
         case 4: {
           Text<256> name;
@@ -168,9 +176,7 @@ struct Session {
           engine.fdgetvalue(st.field(), m, v.field());
           break;
         }
-        case 7:
-          engine.fdputvalue(st.field(), m, value(in).in());
-          break;
+        case 7: engine.fdputvalue(st.field(), m, value(in).in()); break;
         case 8:
         case 9:
         case 10: {
@@ -196,15 +202,9 @@ struct Session {
           engine.fdsetkey(st.field(), key.in(), flag.in(), function.in());
           break;
         }
-        case 12:
-          engine.fdshowfield(st.field(), m);
-          break;
-        case 13:
-          engine.fdbutdown(st.field(), pos.field(), m, object_name(in, mask).in());
-          break;
-        case 14:
-          engine.fdshowrest(st.field(), pos.field(), m);
-          break;
+        case 12: engine.fdshowfield(st.field(), m); break;
+        case 13: engine.fdbutdown(st.field(), pos.field(), m, object_name(in, mask).in()); break;
+        case 14: engine.fdshowrest(st.field(), pos.field(), m); break;
         case 15: {
           Text<1> colour;
           colour.bytes[0] = static_cast<char>(in.ConsumeIntegral<std::uint8_t>());
@@ -294,17 +294,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!s.step()) break;
   }
   switch (in.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-      h.run([&] { engine.fdend(st.field()); });
-      break;
-    case 1:
-      h.run([&] { engine.fd2ndend(st.field()); });
-      break;
-    case 2:
-      h.run([&] { engine.fdexp(); });
-      break;
-    default:
-      break;
+    case 0: h.run([&] { engine.fdend(st.field()); }); break;
+    case 1: h.run([&] { engine.fd2ndend(st.field()); }); break;
+    case 2: h.run([&] { engine.fdexp(); }); break;
+    default: break;
   }
   return 0;
 }

@@ -2,11 +2,11 @@
 // Builds masks for the engine fuzzer out of fuzz input: mostly well-formed records with
 // random contents (so that drawing, search and entry get deep), now and then a record
 // cut short, an unknown type byte or plain random bytes.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 namespace forms::fuzz {
 

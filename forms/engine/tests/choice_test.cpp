@@ -10,7 +10,8 @@ class Choice : public EngineTest {
  protected:
   void SetUp() override { ASSERT_EQ(start("1010"), "00"); }
   // fdchoice with a definition of list attribute 0x70, highlight 0x0F; the chosen number.
-  std::string choose(std::string_view place_and_items, std::string_view first = "01", std::string_view timeout = "0000") {
+  std::string choose(std::string_view place_and_items, std::string_view first = "01",
+                     std::string_view timeout = "0000") {
     F<512> def("112015" + std::string(first) + std::string(place_and_items));
     number = F<2>("--");
     st = F<2>("ok");

@@ -47,16 +47,17 @@ TEST_F(Draw, ThreeDEdgesAreDerivedFromTheBackground) {
     std::uint8_t dark;
   };
   // Background 1: 9 and 0; 7: 15 and 8; 8: 7 and 0; 0: 8 and 0; 12: 15 and 4.
-  const Case cases[] = {{0x1E, 0x19, 0x10}, {0x70, 0x7F, 0x78}, {0x8E, 0x87, 0x80}, {0x07, 0x08, 0x00},
-                        {0xC0, 0xCF, 0xC4}};
+  const Case cases[] = {
+      {0x1E, 0x19, 0x10}, {0x70, 0x7F, 0x78}, {0x8E, 0x87, 0x80}, {0x07, 0x08, 0x00}, {0xC0, 0xCF, 0xC4}};
   for (const auto& c : cases) {
     for (bool in : {false, true}) {
       const std::uint8_t flags = edges_3d | filled | (in ? sunken : 0);
-      auto m = mask_of(format("header height 5 width 10\n"
-                                  "colour %d\n"
-                                  "box 1,1 height 3 width 6 frame single flags %d\n"
-                                  "end",
-                                  c.attr, flags));
+      auto m =
+          mask_of(format("header height 5 width 10\n"
+                         "colour %d\n"
+                         "box 1,1 height 3 width 6 frame single flags %d\n"
+                         "end",
+                         c.attr, flags));
       ASSERT_EQ(show(m), "00");
       const std::uint8_t lit = in ? c.dark : c.light;
       const std::uint8_t shade = in ? c.light : c.dark;
@@ -93,27 +94,28 @@ TEST_F(Draw, AnUnfilledBoxKeepsWhatWasInside) {
 
 TEST_F(Draw, RecolouredShadowsStayOnTheScreen) {
   struct Case {
-    int col;                 // left column of a 30-wide box
+    int col;  // left column of a 30-wide box
     std::uint8_t flags;
     int row;
-    std::string_view right;  // attributes of the two columns right of the box on its second row
-    std::string_view below;  // attributes of row + 3 from the box's column + 1 on
+    std::string_view right;                // attributes of the two columns right of the box on its second row
+    std::string_view below;                // attributes of row + 3 from the box's column + 1 on
     std::string_view below_end = "08 1e";  // the last shadow cell of that row and the one after
   };
   const Case cases[] = {
       {10, shadow, 5, "08 08", "1e 08 08"},
       {10, shadow | shadow_alt, 5, "80 80", "1e 80 80", "80 1e"},
-      {50, shadow, 5, "08", ""},  // ends at column 79: one shadow column
-      {51, shadow, 5, "", ""},    // ends at column 80: none
+      {50, shadow, 5, "08", ""},      // ends at column 79: one shadow column
+      {51, shadow, 5, "", ""},        // ends at column 80: none
       {10, shadow, 23, "08 08", ""},  // last screen row: no bottom row
   };
   for (const auto& c : cases) {
     background();
-    auto m = mask_of(format("header height 25 width 80\n"
-                                  "colour 0x70\n"
-                                  "box %d,%d height 3 width 30 flags %d\n"
-                                  "end",
-                                  c.row, c.col, c.flags | filled));
+    auto m =
+        mask_of(format("header height 25 width 80\n"
+                       "colour 0x70\n"
+                       "box %d,%d height 3 width 30 flags %d\n"
+                       "end",
+                       c.row, c.col, c.flags | filled));
     ASSERT_EQ(show(m), "00");
     const int right = c.col + 30;
     const int k = static_cast<int>((c.right.size() + 1) / 3);
@@ -218,8 +220,8 @@ TEST_F(Draw, NumbersInEveryFormat) {
   };
   for (const auto& c : numeric) {
     h.machine().video().page(0)[9 * 160 + 2 * c.drawn.size()] = ' ';
-    auto m = mask_of(format("header height 1 width 20\nnumeric 1,1 \"F020\" %zu flags %d \"%s\"\nend",
-                            c.content.size(), c.flags, std::string(c.content).c_str()));
+    auto m = mask_of(format("header height 1 width 20\nnumeric 1,1 \"F020\" %zu flags %d \"%s\"\nend", c.content.size(),
+                            c.flags, std::string(c.content).c_str()));
     ASSERT_EQ(show(m, "1001"), "00");
     EXPECT_EQ(h.text(10, 1, static_cast<int>(c.drawn.size()) + 1), std::string(c.drawn) + " ")
         << "'" << c.content << "' flags " << int{c.flags};
@@ -234,8 +236,8 @@ TEST_F(Draw, NumbersInEveryFormat) {
     const int i = static_cast<int>(c.content.find(','));
     const int d = static_cast<int>(c.content.size()) - i - 1;
     h.machine().video().page(0)[9 * 160 + 2 * c.drawn.size()] = ' ';
-    auto m = mask_of(format("header height 1 width 20\ndecimal 1,1 \"F050\" %d+%d flags %d \"%s\"\nend", i, d,
-                            c.flags, std::string(c.content).c_str()));
+    auto m = mask_of(format("header height 1 width 20\ndecimal 1,1 \"F050\" %d+%d flags %d \"%s\"\nend", i, d, c.flags,
+                            std::string(c.content).c_str()));
     ASSERT_EQ(show(m, "1001"), "00");
     EXPECT_EQ(h.text(10, 1, static_cast<int>(c.drawn.size()) + 1), std::string(c.drawn) + " ")
         << "'" << c.content << "' flags " << int{c.flags};

@@ -34,7 +34,7 @@ TEST_F(EntryTable, ModulesCallTheRunningEngineByName) {
   F<1> k;
   F<2> idx("00");
   reinterpret_cast<OrdalisFdTestPosition>(t->find(t, "fdtestpo"))(t->engine, status, position, m.data(), m.size(),
-                                                                     "0613", n.b.data(), idx.b.data(), k.b.data());
+                                                                  "0613", n.b.data(), idx.b.data(), k.b.data());
   EXPECT_EQ(std::string(status, 2), "00");
   EXPECT_EQ(n.trimmed(), "F010");
   EXPECT_EQ(idx.str(), "01");

@@ -35,13 +35,20 @@ TEST_F(Keys, FdgetkeyReportsFunctionsAndExitCodes) {
     std::string_view value;
   };
   const Case cases[] = {
-      {keys::character('a'), "000", "000", "a"}, {keys::character(0x81), "000", "000", "\x81"},
-      {keys::enter, "200", "000", " "},          {keys::esc, "000", "001", " "},
-      {keys::page_up, "000", "002", " "},        {keys::ctrl_page_down, "000", "005", " "},
-      {keys::f(1), "000", "008", " "},           {keys::f(2), "255", "000", " "},
-      {keys::tab, "000", "007", " "},            {keys::home, "003", "000", " "},
-      {keys::ctrl_backspace, "106", "000", " "}, {keys::ctrl_ins, "100", "000", " "},
-      {keys::up, "008", "000", " "},             {keys::ins, "002", "000", " "},
+      {keys::character('a'), "000", "000", "a"},
+      {keys::character(0x81), "000", "000", "\x81"},
+      {keys::enter, "200", "000", " "},
+      {keys::esc, "000", "001", " "},
+      {keys::page_up, "000", "002", " "},
+      {keys::ctrl_page_down, "000", "005", " "},
+      {keys::f(1), "000", "008", " "},
+      {keys::f(2), "255", "000", " "},
+      {keys::tab, "000", "007", " "},
+      {keys::home, "003", "000", " "},
+      {keys::ctrl_backspace, "106", "000", " "},
+      {keys::ctrl_ins, "100", "000", " "},
+      {keys::up, "008", "000", " "},
+      {keys::ins, "002", "000", " "},
   };
   for (const auto& c : cases) {
     h.key(c.key);

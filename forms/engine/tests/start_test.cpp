@@ -154,9 +154,12 @@ TEST_F(Start, VideoModes) {
     std::string_view status;
   };
   const Case cases[] = {
-      {video::mode_colour_text, "1010", "00"}, {video::mode_bw_text, "1010", "00"},
-      {video::mode_mono_text, "1011", "00"},   {0x13, "1010", "10"},
-      {0x13, "0010", "00"},                    {0x01, "1010", "10"},
+      {video::mode_colour_text, "1010", "00"},
+      {video::mode_bw_text, "1010", "00"},
+      {video::mode_mono_text, "1011", "00"},
+      {0x13, "1010", "10"},
+      {0x13, "0010", "00"},
+      {0x01, "1010", "10"},
   };
   for (const auto& c : cases) {
     platform::headless::Headless m;

@@ -1,11 +1,11 @@
 // Line-sequential reading of arbitrary bytes: no crash, every read ends, and the records
 // never hold more bytes than the file.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "platform/runtime/line_file.h"
 

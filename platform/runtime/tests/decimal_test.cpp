@@ -34,13 +34,17 @@ TEST(Decimal, ParseAndPrint) {
   struct Case {
     std::string_view text, printed;
   };
-  for (const Case& c : {Case{"0", "0"}, {"-0,000", "0"}, {"+12", "12"}, {"1234.50", "1234,5"}, {"-0,005", "-0,005"},
-                       {"99999999999999999999,999999999999999999", "99999999999999999999,999999999999999999"},
-                       {",5", "0,5"}}) {
+  for (const Case& c : {Case{"0", "0"},
+                        {"-0,000", "0"},
+                        {"+12", "12"},
+                        {"1234.50", "1234,5"},
+                        {"-0,005", "-0,005"},
+                        {"99999999999999999999,999999999999999999", "99999999999999999999,999999999999999999"},
+                        {",5", "0,5"}}) {
     EXPECT_EQ(d(c.text).to_string(), c.printed) << c.text;
   }
-  for (const std::string_view bad : {"", "-", ",", "1,2,3", "1 000", "12a", "123456789012345678901",
-                                     "0,1234567890123456789", "--1"}) {
+  for (const std::string_view bad :
+       {"", "-", ",", "1,2,3", "1 000", "12a", "123456789012345678901", "0,1234567890123456789", "--1"}) {
     EXPECT_FALSE(Decimal::parse(bad).has_value()) << bad;
   }
   EXPECT_EQ(Decimal::from_units(-12345, 2), d("-123,45"));
@@ -62,7 +66,7 @@ TEST(Decimal, AssignToItemRoundsOrCutsAndDropsHighDigits) {
            {"0,004999", half_up, "0,00", true},
            {"49,975", half_up, "49,98", true},
            {"49,979", truncate, "49,97", true},
-           {"-1,505", half_up, "1,51", true},   // the sign is dropped, the magnitude rounded up
+           {"-1,505", half_up, "1,51", true},  // the sign is dropped, the magnitude rounded up
            {"-1,505", truncate, "1,50", true},
            {"123456,78", half_up, "23456,78", false},
            {"99999,995", half_up, "0,00", false},  // rounding carries into a sixth digit
@@ -99,9 +103,12 @@ TEST(Decimal, ContractLineArithmetic) {
     std::string_view price, quantity, total, net, vat;
   };
   const auto hundred = Decimal::from_integer(100), divisor = Decimal::from_integer(115);
-  for (const Case& c : {Case{"1,00", "1,00", "1,00", "0,87", "0,13"}, {"115,00", "1,00", "115,00", "100,00", "15,00"},
-                       {"0,01", "0,50", "0,01", "0,01", "0,00"}, {"19,99", "2,50", "49,98", "43,46", "6,52"},
-                       {"10,00", "3,00", "30,00", "26,09", "3,91"}, {"99999,99", "999,99", "98990,00", "", ""}}) {
+  for (const Case& c : {Case{"1,00", "1,00", "1,00", "0,87", "0,13"},
+                        {"115,00", "1,00", "115,00", "100,00", "15,00"},
+                        {"0,01", "0,50", "0,01", "0,01", "0,00"},
+                        {"19,99", "2,50", "49,98", "43,46", "6,52"},
+                        {"10,00", "3,00", "30,00", "26,09", "3,91"},
+                        {"99999,99", "999,99", "98990,00", "", ""}}) {
     const Amount total(multiply(d(c.price), d(c.quantity), 2, half_up), half_up);
     EXPECT_EQ(total.to_string(), c.total) << c.price << " x " << c.quantity;
     if (c.net.empty()) continue;
@@ -232,10 +239,15 @@ TEST(Decimal, SquareRootIsTruncatedExactly) {
     int decimals;
     std::string_view root;
   };
-  for (const Case& c : {Case{"9", 8, "3"}, {"0", 8, "0"}, {"2", 8, "1,41421356"}, {"0,01", 8, "0,1"},
-                       {"0,00000001", 8, "0,0001"}, {"9999999999,99999999", 8, "99999,99999999"},
-                       {"99999999999999999999,999999999999999999", 18, "9999999999,999999999999999999"},
-                       {"2", 0, "1"}, {"0,000000000000000001", 18, "0,000000001"}}) {
+  for (const Case& c : {Case{"9", 8, "3"},
+                        {"0", 8, "0"},
+                        {"2", 8, "1,41421356"},
+                        {"0,01", 8, "0,1"},
+                        {"0,00000001", 8, "0,0001"},
+                        {"9999999999,99999999", 8, "99999,99999999"},
+                        {"99999999999999999999,999999999999999999", 18, "9999999999,999999999999999999"},
+                        {"2", 0, "1"},
+                        {"0,000000000000000001", 18, "0,000000001"}}) {
     EXPECT_EQ(sqrt(d(c.value), c.decimals), d(c.root)) << c.value;
   }
   EXPECT_FALSE(sqrt(d("-4"), 8).valid());
@@ -274,7 +286,7 @@ TEST(NumberForm, WriteAndReadBack) {
 }
 
 TEST(NumberForm, ReadsLenientlyButRejectsWhatIsNoNumber) {
-  EXPECT_EQ(read_number_form("+00000000000000001200"), d("12"));           // short: decimals 0
+  EXPECT_EQ(read_number_form("+00000000000000001200"), d("12"));                             // short: decimals 0
   EXPECT_EQ(read_number_form(std::string(17, ' ') + "12" + std::string(15, ' ')), d("12"));  // blanks as zeros
   EXPECT_EQ(read_number_form("-" + std::string(16, '0') + "15" + "5" + std::string(14, ' ') + "garbage"), d("-15,5"));
   EXPECT_FALSE(read_number_form("+0000000000000001").has_value());  // not even 19 bytes

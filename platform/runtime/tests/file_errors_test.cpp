@@ -17,12 +17,13 @@ TEST(FileErrors, MessagesNameTheFileTheStatusAndTheCause) {
     std::string_view message;
     int exit_code;
   };
-  for (const Case& c : {Case{fs::permission_denied, "Dateifehler 37 bei Datei VERTRAG.DAT: Zugriff verweigert", 37},
-                        {fs::disk_full, "Dateifehler 34 bei Datei VERTRAG.DAT: Datenträger voll", 34},
-                        {fs::file_absent, "Dateifehler 35 bei Datei VERTRAG.DAT: Datei nicht gefunden", 35},
-                        {fs::not_open_output, "Dateifehler 48 bei Datei VERTRAG.DAT: Datei nicht zum Schreiben geöffnet", 48},
-                        {file_locked, "Dateifehler 61 bei Datei VERTRAG.DAT: Datei wird von einem anderen Programm benutzt", 61},
-                        {FileStatus('9', 'x'), "Dateifehler 9x bei Datei VERTRAG.DAT: dauerhafter Dateifehler", 30}}) {
+  for (const Case& c :
+       {Case{fs::permission_denied, "Dateifehler 37 bei Datei VERTRAG.DAT: Zugriff verweigert", 37},
+        {fs::disk_full, "Dateifehler 34 bei Datei VERTRAG.DAT: Datenträger voll", 34},
+        {fs::file_absent, "Dateifehler 35 bei Datei VERTRAG.DAT: Datei nicht gefunden", 35},
+        {fs::not_open_output, "Dateifehler 48 bei Datei VERTRAG.DAT: Datei nicht zum Schreiben geöffnet", 48},
+        {file_locked, "Dateifehler 61 bei Datei VERTRAG.DAT: Datei wird von einem anderen Programm benutzt", 61},
+        {FileStatus('9', 'x'), "Dateifehler 9x bei Datei VERTRAG.DAT: dauerhafter Dateifehler", 30}}) {
     EXPECT_EQ(file_error_message("VERTRAG.DAT", c.status), c.message);
     EXPECT_EQ(file_error_exit_code(c.status), c.exit_code) << c.status;
   }

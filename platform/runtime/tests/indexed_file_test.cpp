@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <string>
-
-#include <sys/stat.h>
 
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/tests/test_files.h"
@@ -127,7 +126,8 @@ TEST(IndexedFile, OpenTellsAbsentForeignAndOtherLayouts) {
     std::string name;
     FileStatus input, io;
   };
-  for (const Case& c : {Case{"absent", fs::file_absent, fs::file_absent}, {"empty", fs::permanent_error, fs::permanent_error},
+  for (const Case& c : {Case{"absent", fs::file_absent, fs::file_absent},
+                        {"empty", fs::permanent_error, fs::permanent_error},
                         {"text", fs::permanent_error, fs::permanent_error},
                         {"garbage", fs::permanent_error, fs::permanent_error},
                         {"foreign", fs::permanent_error, fs::permanent_error},
@@ -212,7 +212,8 @@ TEST(IndexedFile, ADamagedFileGivesAStatusNotACrash) {
   {
     IndexedFile f(path, help_library_layout);
     ASSERT_EQ(f.open_output(), fs::success);
-    for (int i = 0; i < 200; ++i) ASSERT_EQ(f.write(std::to_string(100000000000 + i) + std::string(300, 'x')), fs::success);
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(f.write(std::to_string(100000000000 + i) + std::string(300, 'x')), fs::success);
   }
   std::string bytes = read_file(path);
   ASSERT_GT(bytes.size(), 20000U);

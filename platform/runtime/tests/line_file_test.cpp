@@ -1,13 +1,12 @@
 #include "platform/runtime/line_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "platform/runtime/file_size.h"
 #include "platform/runtime/tests/test_files.h"

@@ -1,13 +1,12 @@
 #include "platform/runtime/printer_target.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "platform/runtime/line_file.h"
 #include "platform/runtime/tests/test_files.h"
@@ -49,14 +48,19 @@ TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
     std::filesystem::path target;
     std::uint8_t status;
   };
-  for (const Case& c : {Case{dir / "new.prn", 0x90}, {dir / "old.prn", 0x90}, {dir / "link", 0x90},
-                        {dir / "sub", 0x08}, {dir / "missing" / "lpt1.prn", 0x08}, {"/dev/null", 0x90},
-                        {"/dev/ordalis-no-such-printer", 0x01}, {"/dev/usb/../ordalis-lp9", 0x01},
+  for (const Case& c : {Case{dir / "new.prn", 0x90},
+                        {dir / "old.prn", 0x90},
+                        {dir / "link", 0x90},
+                        {dir / "sub", 0x08},
+                        {dir / "missing" / "lpt1.prn", 0x08},
+                        {"/dev/null", 0x90},
+                        {"/dev/ordalis-no-such-printer", 0x01},
+                        {"/dev/usb/../ordalis-lp9", 0x01},
                         {dir / "pipe", 0x01}}) {
     EXPECT_EQ(int{probe_printer(c.target)}, int{c.status}) << c.target;
   }
   posix::Fd reader(::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK));
-  EXPECT_EQ(int{probe_printer(dir / "pipe")}, 0x90);  // a pipe with a reader takes data
+  EXPECT_EQ(int{probe_printer(dir / "pipe")}, 0x90);       // a pipe with a reader takes data
   EXPECT_FALSE(std::filesystem::exists(dir / "new.prn"));  // looking creates nothing
 
   // Without permission: a read-only file, a directory that cannot be written into.

@@ -1,16 +1,15 @@
 #include "platform/runtime/replace_file.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <random>
-#include <string>
-
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <random>
+#include <string>
 
 #include "platform/runtime/indexed_file.h"
 #include "platform/runtime/line_file.h"
@@ -85,10 +84,11 @@ TEST(ReplacementFile, FailuresKeepTheOldFile) {
 TEST(ReplacementFile, RemovesOnlyStaleTemporariesOfOurOwn) {
   TempDir dir;
   const std::string dead = std::to_string(dead_pid());
-  const std::vector<std::string> stale = {".data.ordalis-" + dead + "-a1B2c3", ".data.ordalis-" + dead + "-a1B2c3-journal"};
+  const std::vector<std::string> stale = {".data.ordalis-" + dead + "-a1B2c3",
+                                          ".data.ordalis-" + dead + "-a1B2c3-journal"};
   const std::vector<std::string> kept = {
-      ".data.ordalis-1-a1B2c3",           // init is alive
-      ".data.ordalis-" + dead + "-abc",   // not our naming
+      ".data.ordalis-1-a1B2c3",              // init is alive
+      ".data.ordalis-" + dead + "-abc",      // not our naming
       ".other.ordalis-" + dead + "-a1B2c3",  // another file's
       "data.ordalis-" + dead + "-a1B2c3",
   };

@@ -2,16 +2,16 @@
 // Helpers for the file tests: a temporary directory, whole-file reads and writes, and
 // running a piece of code as an unprivileged user (the tests may run as root, for whom
 // file permissions do not apply).
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/file_status.h"
 

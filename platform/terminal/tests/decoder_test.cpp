@@ -85,10 +85,16 @@ TEST(Decoder, XtermKeys) {
       {"Alt+F4", "\x1b[1;3S", {keys::alt_f(4)}},
       {"Alt+F10", "\x1b[21;3~", {keys::alt_f(10)}},
       {"Alt+F12", "\x1b[24;3~", {keys::alt_f(12)}},
-      {"Alt+A", "\x1b" "a", {keys::alt('A')}},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       {keys::alt('A')}},
       {"Alt+Shift+X", "\x1bX", {keys::alt('X')}},
       {"Alt+Z", "\x1bz", {keys::alt('Z')}},
-      {"Alt+1", "\x1b" "1", {KeyStroke{0, 0x78, shift::alt}}},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       {KeyStroke{0, 0x78, shift::alt}}},
       {"Alt+Backspace", "\x1b\x7f", {KeyStroke{0, 0x0E, shift::alt}}},
       {"Alt+Up", "\x1b[1;3A", {KeyStroke{0, 0x98, shift::alt}}},
       {"Ctrl+C", "\x03", {keys::ctrl('C')}},
@@ -151,7 +157,10 @@ TEST(Decoder, TextAsCp437Characters) {
       {"no CP437 code", "\xe2\x82\xac", {}},
       {"glyph of a control code is not a key", "\xe2\x99\xaa\xe2\x8c\x82", {}},
       {"malformed UTF-8", "\xff\xc3(", {ch('(')}},
-      {"8-bit CSI is not a sequence", "\x9b" "A", {ch('A')}},
+      {"8-bit CSI is not a sequence",
+       "\x9b"
+       "A",
+       {ch('A')}},
   });
   EXPECT_EQ(decode("\x08\x7f", {true, 20, 500}), (Events{keys::backspace, keys::ctrl_backspace}));
 }
@@ -192,7 +201,10 @@ TEST(Decoder, LoneEscapeIsTimedAndOneReadIsAUnit) {
 TEST(Decoder, BracketedPasteTypesCharactersOnly) {
   check({
       {"lines", "\x1b[200~ab\r\ncd\x1b[201~", {ch('a'), ch('b'), ch(' '), ch('c'), ch('d')}},
-      {"Enter and ESC inside", "\x1b[200~x\x1b" "y\r\x1b[201~\r", {ch('x'), ch('y'), keys::enter}},
+      {"Enter and ESC inside",
+       "\x1b[200~x\x1b"
+       "y\r\x1b[201~\r",
+       {ch('x'), ch('y'), keys::enter}},
       {"tab and umlaut", "\x1b[200~\t\xc3\xb6\x1b[201~", {ch(' '), ch(0x94)}},
       {"control glyphs", "\x1b[200~\xe2\x99\xaa\x01\x1b[201~", {}},
   });
@@ -236,7 +248,10 @@ TEST(Decoder, RepliesAndBrokenSequences) {
       {"kitty flags", "\x1b[?1u", {}},
       {"broken by a control byte", "\x1b[1;5\x03", {keys::ctrl('C')}},
       {"too long", std::string_view("\x1b[11111111111111111111111111111111111111111111111111111111111111111111A"), {}},
-      {"unknown final", "\x1b[99q" "a", {ch('a')}},
+      {"unknown final",
+       "\x1b[99q"
+       "a",
+       {ch('a')}},
   });
 }
 

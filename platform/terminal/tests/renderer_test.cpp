@@ -83,7 +83,10 @@ TEST_P(RendererOnProfile, ReproducesEveryCodeAndAttributeThenEachPartialUpdate) 
   fill(popup, 5, 18, 14, 44, ' ', 0x70);
   fill(popup, 5, 18, 1, 44, 0xCD, 0x70);
   fill(popup, 18, 18, 1, 44, 0xCD, 0x70);
-  put(popup, 5, 34, " R\x81""ckfrage ", 0x70);
+  put(popup, 5, 34,
+      " R\x81"
+      "ckfrage ",
+      0x70);
   popup.cursor_visible = false;
   frames.push_back(popup);
   frames.push_back(frames[frames.size() - 2]);  // closed again
@@ -173,9 +176,10 @@ TEST_F(RendererBytes, CursorMovesAndVisibilityAreMinimal) {
   struct Case {
     int row, col;
     const char* bytes;
-  } cases[] = {  // a few cells in the current colours are cheaper to print again than to move over
-      {0, 1, " "}, {0, 0, "\r"}, {3, 0, "\n\n\n"}, {4, 0, "\n"}, {3, 0, "\x1bM"}, {3, 40, "\x1b[40C"},
-      {20, 5, "\x1b[21;6H"}, {21, 0, "\r\n"}, {21, 3, "   "},
+  } cases[] = {
+      // a few cells in the current colours are cheaper to print again than to move over
+      {0, 1, " "},         {0, 0, "\r"},          {3, 0, "\n\n\n"}, {4, 0, "\n"},   {3, 0, "\x1bM"},
+      {3, 40, "\x1b[40C"}, {20, 5, "\x1b[21;6H"}, {21, 0, "\r\n"},  {21, 3, "   "},
   };
   s.cursor_visible = true;
   bool first = true;
@@ -229,8 +233,8 @@ TEST_F(RendererBytes, RunsUseRepeatAndEraseWhereTheTerminalHasThem) {
 TEST(ScreenFromFrame, BlinkBitPointerAndMonochrome) {
   std::array<std::uint8_t, video::screen_bytes> cells{};
   cells[0] = 'A';
-  cells[1] = 0x9E;   // blinking (or bright background) yellow on blue
-  cells[2] = 0x00;   // code 0 shows as a blank
+  cells[1] = 0x9E;  // blinking (or bright background) yellow on blue
+  cells[2] = 0x00;  // code 0 shows as a blank
   cells[3] = 0x07;
   Frame f{cells};
   f.blink = true;
@@ -250,7 +254,7 @@ TEST(ScreenFromFrame, BlinkBitPointerAndMonochrome) {
     Cell expected;
   } mono[] = {
       {0x07, {'x', 0x07, 0}}, {0x0F, {'x', 0x0F, 0}}, {0x01, {'x', 0x07, cell_flags::underline}},
-      {0x70, {'x', 0x70, 0}}, {0x00, {'x', 0x00, 0}},  {0x09, {'x', 0x0F, cell_flags::underline}},
+      {0x70, {'x', 0x70, 0}}, {0x00, {'x', 0x00, 0}}, {0x09, {'x', 0x0F, cell_flags::underline}},
   };
   for (const auto& m : mono) EXPECT_EQ(monochrome_cell('x', m.attr, true), m.expected) << int{m.attr};
 }

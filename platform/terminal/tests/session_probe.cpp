@@ -16,7 +16,8 @@ void put(platform::VideoAdapter& v, int row, std::string_view text) {
   auto page = v.page(0);
   for (int c = 0; c < platform::video::cols; ++c) {
     const auto cell = static_cast<std::size_t>((row - 1) * platform::video::cols + c);
-    page[cell * 2] = c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(c)]) : ' ';
+    page[cell * 2] =
+        c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(c)]) : ' ';
     page[cell * 2 + 1] = 0x1F;
   }
 }
@@ -49,7 +50,8 @@ int probe(platform::Machine& m) {
       }
     } else {
       const auto s = m.mouse().read();
-      std::snprintf(buf.data(), buf.size(), "M:%02d,%02d,%u", s.y / 8 + 1, s.x / 8 + 1, static_cast<unsigned>(s.buttons));
+      std::snprintf(buf.data(), buf.size(), "M:%02d,%02d,%u", s.y / 8 + 1, s.x / 8 + 1,
+                    static_cast<unsigned>(s.buttons));
       put(v, 3, buf.data());
     }
   }

@@ -1,13 +1,12 @@
 // The terminal front end end to end: real programs in a pseudo-terminal, read back
 // through a terminal emulator.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -84,7 +83,9 @@ class PtyChild {
   [[nodiscard]] const std::string& output() const { return output_; }
   VtermScreen& screen() { return screen_; }
 
-  void send(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void resize(int rows, int cols) {
     winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &ws);
@@ -203,13 +204,13 @@ TEST(Session, KeysAndMouseArriveAsPcInput) {
     int row;
     const char* shown;
   } cases[] = {
-      {"\x1b[1;5D", 1, "K:73E0/04"},        // Ctrl+Left
-      {"\xc3\xbc", 1, "K:0081/00"},         // ü
-      {"\x1b[24;3~", 1, "K:8C00/08"},       // Alt+F12
-      {"\x03", 1, "K:2E03/04"},             // Ctrl+C is a key, not a signal
-      {"\x1b[<0;10;5M", 2, "M:05,10,1"},    // press
-      {"\x1b[<32;12;6M", 2, "M:06,12,1"},   // drag
-      {"\x1b[<0;12;6m", 2, "M:06,12,0"},    // release
+      {"\x1b[1;5D", 1, "K:73E0/04"},       // Ctrl+Left
+      {"\xc3\xbc", 1, "K:0081/00"},        // ü
+      {"\x1b[24;3~", 1, "K:8C00/08"},      // Alt+F12
+      {"\x03", 1, "K:2E03/04"},            // Ctrl+C is a key, not a signal
+      {"\x1b[<0;10;5M", 2, "M:05,10,1"},   // press
+      {"\x1b[<32;12;6M", 2, "M:06,12,1"},  // drag
+      {"\x1b[<0;12;6m", 2, "M:06,12,0"},   // release
   };
   for (const auto& c : cases) {
     p.send(c.bytes);

@@ -153,7 +153,7 @@ TEST(EntryEditor, SelectionRangeFollowsTheCursor) {
   Outcome r = run("ABCDE", 2, false, keys(shift_right, shift_right, shift_left, shift_left, shift_left), clip);
   EXPECT_EQ(r.editor.selection(), (Range{1, 2}));  // anchored where it began
   r.editor.apply(bytes(r.content), shift_right, clip);
-  EXPECT_EQ(r.editor.selection(), std::nullopt);   // empty again
+  EXPECT_EQ(r.editor.selection(), std::nullopt);  // empty again
   r.editor.apply(bytes(r.content), shift_end, clip);
   EXPECT_EQ(r.editor.selection(), (Range{2, 5}));
 }

@@ -20,14 +20,12 @@ TEST(KeyIndex, CharactersZeroAndExtendedKeys) {
     std::size_t index;
   };
   const Case cases[] = {
-      {k::character('A'), 'A'},
-      {k::esc, 27},
-      {k::character(0xE0), 0xE0},          // 0xE0 with scan code 0 is the character
-      {{0x00, 0x00}, 256},                 // character 0, no scan code
-      {k::home, 256 + 0x47},               // grey key: 0xE0 and a scan code
-      {{0x00, 0x47}, 256 + 0x47},          // keypad key: 0 and the same scan code
-      {k::f(1), 256 + 0x3B},
-      {k::alt_f(12), 256 + 0x8C},
+      {k::character('A'), 'A'},   {k::esc, 27},
+      {k::character(0xE0), 0xE0},  // 0xE0 with scan code 0 is the character
+      {{0x00, 0x00}, 256},         // character 0, no scan code
+      {k::home, 256 + 0x47},       // grey key: 0xE0 and a scan code
+      {{0x00, 0x47}, 256 + 0x47},  // keypad key: 0 and the same scan code
+      {k::f(1), 256 + 0x3B},      {k::alt_f(12), 256 + 0x8C},
       {{0x00, 0xFF}, 511},
   };
   for (const auto& c : cases) EXPECT_EQ(key_index(c.key.ch, c.key.scan), c.index) << c.key;
@@ -46,17 +44,28 @@ TEST(KeyTable, DefaultsOfEveryRange) {
   EXPECT_EQ(t[256], Function::first_exit);
 
   const std::pair<platform::KeyStroke, Function> extended[] = {
-      {k::home, Function::home},           {k::up, Function::up},
-      {k::page_up, exit_key(2)},           {k::left, Function::left},
-      {k::right, Function::right},         {k::end, Function::end},
-      {k::down, Function::down},           {k::page_down, exit_key(3)},
-      {k::ins, Function::insert},          {k::del, Function::del},
-      {k::ctrl_left, Function::word_left}, {k::ctrl_right, Function::word_right},
-      {k::ctrl_end, Function::delete_to_end}, {k::ctrl_page_down, exit_key(5)},
-      {k::ctrl_home, Function::delete_to_start}, {k::ctrl_page_up, exit_key(4)},
-      {k::ctrl_ins, Function::copy},       {k::ctrl_backspace, Function::delete_word},
-      {k::tab, Function::ignored},         {k::f(1), Function::ignored},
-      {k::ctrl_del, Function::ignored},    {k::alt_f(4), Function::ignored},
+      {k::home, Function::home},
+      {k::up, Function::up},
+      {k::page_up, exit_key(2)},
+      {k::left, Function::left},
+      {k::right, Function::right},
+      {k::end, Function::end},
+      {k::down, Function::down},
+      {k::page_down, exit_key(3)},
+      {k::ins, Function::insert},
+      {k::del, Function::del},
+      {k::ctrl_left, Function::word_left},
+      {k::ctrl_right, Function::word_right},
+      {k::ctrl_end, Function::delete_to_end},
+      {k::ctrl_page_down, exit_key(5)},
+      {k::ctrl_home, Function::delete_to_start},
+      {k::ctrl_page_up, exit_key(4)},
+      {k::ctrl_ins, Function::copy},
+      {k::ctrl_backspace, Function::delete_word},
+      {k::tab, Function::ignored},
+      {k::f(1), Function::ignored},
+      {k::ctrl_del, Function::ignored},
+      {k::alt_f(4), Function::ignored},
   };
   std::size_t assigned = 0;
   for (const auto& [key, f] : extended) EXPECT_EQ(t.lookup(key.ch, key.scan), f) << key;
@@ -80,9 +89,17 @@ TEST(KeyTable, SetkeyFields) {
     std::optional<std::size_t> index;
   };
   const Case cases[] = {
-      {"009", "N", 9},   {"000", "N", 256}, {"000", "J", 512}, {"000", "j", 512}, {"071", "J", 256 + 71},
-      {"255", " ", 255}, {"256", "N", 256}, {"257", "J", std::nullopt}, {"999", "N", std::nullopt},
-      {"0 9", "N", std::nullopt}, {"-01", "N", std::nullopt},
+      {"009", "N", 9},
+      {"000", "N", 256},
+      {"000", "J", 512},
+      {"000", "j", 512},
+      {"071", "J", 256 + 71},
+      {"255", " ", 255},
+      {"256", "N", 256},
+      {"257", "J", std::nullopt},
+      {"999", "N", std::nullopt},
+      {"0 9", "N", std::nullopt},
+      {"-01", "N", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(setkey_index(f3(c.key), f1(c.flag)), c.index) << c.key << ' ' << c.flag;
   EXPECT_EQ(parse_function(f3("262")), static_cast<Function>(262));

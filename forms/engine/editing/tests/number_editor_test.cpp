@@ -87,7 +87,8 @@ TEST(NumberEditor, InsideTheIntegerPart) {
       {"del at the end beeps", numeric(6), "   123", keys(del), "   123", I, 7, 1},
       {"ctrl+home blanks before the cursor", numeric(6), "   123", keys(left, ctrl_home), "     3", I, 6},
       {"ctrl+end blanks from the cursor", numeric(6), "   123", keys(left, left, ctrl_end), "     1", I, 7},
-      {"separator blanks from the cursor and ends", numeric(6), "   123", keys(left, left, ","), "     1", I, 5, 0, true},
+      {"separator blanks from the cursor and ends", numeric(6), "   123", keys(left, left, ","), "     1", I, 5, 0,
+       true},
       {"right at the end ends", numeric(6), "   123", keys(home, right, right), "   123", I, 3},
       {"right at the end of a numeric field", numeric(2), "12", keys(right), "12", I, 3, 0, true},
       {"end, then end again ends", numeric(6), "   123", keys(home, end, end), "   123", I, 7, 0, true},
@@ -114,8 +115,8 @@ TEST(NumberEditor, DecimalPart) {
       {"minus without bit 0 beeps", decimal(4, 2), "   1,50", keys(",", "-"), "   1,50", D, 1, 1},
       {"negative below one", decimal(4, 2, signed_field), "   0,00", keys("-,5"), "  -0,50", D, 2},
       {"separator in the decimals beeps", decimal(3, 2), "  7,00", keys(",,"), "  7,00", D, 1, 1},
-      {"ctrl+end in the integer part zeroes the decimals", decimal(3, 2), " 12,34", keys(left, ctrl_end),
-       "  1,00", I, 4},
+      {"ctrl+end in the integer part zeroes the decimals", decimal(3, 2), " 12,34", keys(left, ctrl_end), "  1,00", I,
+       4},
       {"del and ctrl+end in the decimals", decimal(3, 3), "  0,123", keys(",", del, ctrl_end), "  0,000", D, 4},
       {"no decimals at all", decimal(3, 0), "  1,", keys(",", "5"), "  1,", D, 1, 1},
       {"enter ends from the decimals", decimal(3, 2), "  1,00", keys(",", enter), "  1,00", D, 1, 0, true},
@@ -139,14 +140,14 @@ TEST(NumberEditor, CursorCell) {
     std::size_t cell;
   };
   const CellCase cases[] = {
-      {numeric(5), "  123", keys(), 5},                                    // behind the field
+      {numeric(5), "  123", keys(), 5},  // behind the field
       {numeric(5), "  123", keys(left), 4},
-      {numeric(7, group_separators), "1234567", keys(home), 0},            // "1.234.567"
+      {numeric(7, group_separators), "1234567", keys(home), 0},  // "1.234.567"
       {numeric(7, group_separators), "1234567", keys(home, right), 2},
       {numeric(7, group_separators), "1234567", keys(left, left, left, left), 4},
       {numeric(7, group_separators | signed_field), "  -1234", keys(home), 0},  // sign cell, clamped
-      {decimal(6, 2, group_separators), "  1234,50", keys(), 7},           // on the separator
-      {decimal(6, 2, group_separators), "  1234,50", keys(","), 8},        // first decimal
+      {decimal(6, 2, group_separators), "  1234,50", keys(), 7},                // on the separator
+      {decimal(6, 2, group_separators), "  1234,50", keys(","), 8},             // first decimal
       {decimal(6, 2, group_separators), "  1234,50", keys(",", end), 10},
       {decimal(6, 2, group_separators | left_while_editing), "  1234,50", keys(), 5},
       {decimal(6, 2, group_separators | left_while_editing), "  1234,50", keys(home), 0},
@@ -154,8 +155,8 @@ TEST(NumberEditor, CursorCell) {
   };
   for (const auto& c : cases) {
     Outcome r = run(c.layout, std::string(c.content), c.keys);
-    EXPECT_EQ(r.editor.cursor_cell(bytes(r.content)), c.cell) << '"' << c.content << "\" flags " << int{c.layout.flags}
-                                                              << " at " << r.editor.position();
+    EXPECT_EQ(r.editor.cursor_cell(bytes(r.content)), c.cell)
+        << '"' << c.content << "\" flags " << int{c.layout.flags} << " at " << r.editor.position();
   }
 }
 

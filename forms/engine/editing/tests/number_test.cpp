@@ -34,7 +34,9 @@ TEST(ReadInteger, ScansDigitsAndSigns) {
       {"-1+2", {false, 12}},        // "+" positive again
       {"  -0", {true, 0}},          // negative zero survives
       {"1.234,5", {false, 12345}},  // separators are ignored
-      {"\x01\xff" "9", {false, 9}},
+      {"\x01\xff"
+       "9",
+       {false, 9}},
       {"1234567890123456789", {false, 234567890123456789ULL}},  // leading digits lost beyond 18
   };
   for (const auto& c : cases) EXPECT_EQ(read_integer(bytes(c.text)), c.n) << '"' << c.text << '"';
@@ -47,16 +49,12 @@ TEST(WriteInteger, RightAlignedWithFloatingSign) {
     std::string_view out;
   };
   const Case cases[] = {
-      {2, {false, 0}, " 0"},
-      {5, {true, 12}, "  -12"},
-      {5, {true, 0}, "   -0"},
-      {3, {false, 123}, "123"},
-      {3, {false, 12345}, "345"},   // leading digits lost
-      {3, {true, 123}, "-23"},      // the sign stays, a digit goes
-      {3, {true, 12}, "-12"},
-      {1, {true, 5}, "5"},
-      {0, {false, 5}, ""},
-      {18, {false, 999'999'999'999'999'999ULL}, "999999999999999999"},
+      {2, {false, 0}, " 0"},      {5, {true, 12}, "  -12"},
+      {5, {true, 0}, "   -0"},    {3, {false, 123}, "123"},
+      {3, {false, 12345}, "345"},  // leading digits lost
+      {3, {true, 123}, "-23"},     // the sign stays, a digit goes
+      {3, {true, 12}, "-12"},     {1, {true, 5}, "5"},
+      {0, {false, 5}, ""},        {18, {false, 999'999'999'999'999'999ULL}, "999999999999999999"},
   };
   for (const auto& c : cases) {
     std::string out(c.width, '?');
@@ -72,8 +70,8 @@ TEST(NumberLayoutOf, SeparatorsAndWidths) {
   };
   const Case cases[] = {
       {numeric(7), 0, 7},
-      {numeric(7, group_separators), 2, 9},                  // (7 - 1) / 3
-      {numeric(7, group_separators | signed_field), 1, 8},   // (7 - 2) / 3
+      {numeric(7, group_separators), 2, 9},                 // (7 - 1) / 3
+      {numeric(7, group_separators | signed_field), 1, 8},  // (7 - 2) / 3
       {numeric(1, group_separators | signed_field), 0, 1},
       {numeric(0, group_separators), 0, 0},
       {numeric(18, group_separators), 5, 23},
@@ -167,11 +165,19 @@ std::string value_of(const NumberLayout& l, std::string_view content) {
 TEST(Value, FromTheField) {
   const std::string blanks46(46, ' ');
   EXPECT_EQ(value_of(decimal(5, 2), " 1234,56"),
-            "+000000000000001234" "560000000000000" + blanks46);
-  EXPECT_EQ(value_of(decimal(3, 2), " -0,50"), "-000000000000000000" "500000000000000" + blanks46);
+            "+000000000000001234"
+            "560000000000000" +
+                blanks46);
+  EXPECT_EQ(value_of(decimal(3, 2), " -0,50"),
+            "-000000000000000000"
+            "500000000000000" +
+                blanks46);
   EXPECT_EQ(value_of(numeric(5), "  -12"), "-000000000000000012" + std::string(61, ' '));
   // Decimals that are not digits come out as "0"; D beyond 15 is cut.
-  EXPECT_EQ(value_of(decimal(1, 2), "1,x5"), "+000000000000000001" "050000000000000" + blanks46);
+  EXPECT_EQ(value_of(decimal(1, 2), "1,x5"),
+            "+000000000000000001"
+            "050000000000000" +
+                blanks46);
   EXPECT_EQ(value_of(decimal(1, 20), "1," + std::string(20, '7')).substr(19, 15), std::string(15, '7'));
 }
 
@@ -189,15 +195,30 @@ TEST(Value, IntoTheField) {
     std::string_view before, value, after;
   };
   const Case cases[] = {
-      {decimal(5, 2), "    0,00", "+000000000000001234" "56", " 1234,56"},
-      {decimal(5, 2), "    0,00", "+000000000000000012" " 5", "   12,05"},   // blanks become "0"
-      {decimal(5, 2), "    0,00", "-000000000000000000" "75", "   -0,75"},
-      {decimal(3, 1), "  0;0", "+000000000000000007" "9", "  7;9"},          // the separator byte stays
-      {numeric(3), "  0", "+000000000000012345", "345"},                       // leading digits lost
+      {decimal(5, 2), "    0,00",
+       "+000000000000001234"
+       "56",
+       " 1234,56"},
+      {decimal(5, 2), "    0,00",
+       "+000000000000000012"
+       " 5",
+       "   12,05"},  // blanks become "0"
+      {decimal(5, 2), "    0,00",
+       "-000000000000000000"
+       "75",
+       "   -0,75"},
+      {decimal(3, 1), "  0;0",
+       "+000000000000000007"
+       "9",
+       "  7;9"},                                          // the separator byte stays
+      {numeric(3), "  0", "+000000000000012345", "345"},  // leading digits lost
       {numeric(3), "  0", "-000000000000000045", "-45"},
-      {numeric(4), "   0", "+12", "  12"},                                     // digits read like a field
+      {numeric(4), "   0", "+12", "  12"},  // digits read like a field
       {numeric(4), "   0", "kaputt", "   0"},
-      {decimal(1, 2), "0,00", "+000000000000000001" "\x01z", "1,00"},
+      {decimal(1, 2), "0,00",
+       "+000000000000000001"
+       "\x01z",
+       "1,00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(put(c.l, std::string(c.before), c.value), c.after) << '"' << c.value << '"';
