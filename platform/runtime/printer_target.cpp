@@ -73,12 +73,9 @@ std::vector<dev_t> own_terminals() {
   }
   if (const auto ctty = controlling_terminal()) own.push_back(*ctty);
   // On a virtual console, the current console (/dev/tty0) and /dev/console show on it too.
-  for (const dev_t d : std::vector<dev_t>(own)) {
-    if (major(d) == console_major && minor(d) > 0) {
-      own.push_back(makedev(console_major, 0));
-      own.push_back(makedev(tty_major, 1));
-      break;
-    }
+  if (std::any_of(own.begin(), own.end(), [](dev_t d) { return major(d) == console_major && minor(d) > 0; })) {
+    own.push_back(makedev(console_major, 0));
+    own.push_back(makedev(tty_major, 1));
   }
   return own;
 }
