@@ -6,13 +6,15 @@
 
 namespace platform::headless {
 
-HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse) : clock_(clock), mouse_(mouse) {}
+HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse, AdapterKind adapter, CharacterGenerator* generator)
+    : clock_(clock), mouse_(mouse), adapter_(adapter), generator_(generator) {}
 
 void HeadlessFrontEnd::present(const Frame& frame) {
   ++presents_;
   std::copy(frame.cells.begin(), frame.cells.end(), last_.begin());
   info_ = frame;
   info_.cells = last_;
+  if (on_present) on_present(info_, clock_.monotonic_cs());
 }
 
 WaitResult HeadlessFrontEnd::wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) {
@@ -57,7 +59,7 @@ WaitResult HeadlessFrontEnd::pause(InputQueue&, std::int64_t cs) {
 
 Headless::Headless(Options options)
     : clock_(options.start),
-      front_(clock_, options.mouse),
+      front_(clock_, options.mouse, options.adapter, options.character_generator),
       machine_(front_, clock_, printer_, std::move(options.environment), std::move(options.module_dir)) {}
 
 Headless& Headless::key(KeyStroke k) {

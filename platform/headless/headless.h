@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -40,13 +41,18 @@ inline constexpr int script_exhausted_exit_code = 254;
 
 class HeadlessFrontEnd final : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(VirtualClock& clock, bool mouse = true);
+  // `generator` (may be null) makes it an adapter of `adapter` kind with a character
+  // generator; it must outlive the front end.
+  explicit HeadlessFrontEnd(VirtualClock& clock, bool mouse = true, AdapterKind adapter = AdapterKind::none,
+                            CharacterGenerator* generator = nullptr);
 
   void present(const Frame& frame) override;
   WaitResult wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) override;
   WaitResult pause(InputQueue& queue, std::int64_t cs) override;
   void beep() override { ++beeps_; }
   [[nodiscard]] bool has_mouse() const override { return mouse_; }
+  [[nodiscard]] AdapterKind adapter_kind() const override { return adapter_; }
+  [[nodiscard]] CharacterGenerator* character_generator() override { return generator_; }
 
   void script(ScriptItem item) { script_.push_back(item); }
   [[nodiscard]] bool script_done() const { return script_.empty(); }
@@ -58,6 +64,9 @@ class HeadlessFrontEnd final : public FrontEnd {
 
   // Virtual time that may pass in time-outs after the script is used up.
   std::int64_t idle_budget_cs = 60 * 100;
+  // Called with every frame presented and the virtual time, for tests that follow what
+  // the screen shows over time.
+  std::function<void(const Frame&, std::int64_t now_cs)> on_present;
 
  protected:
   [[nodiscard]] std::int64_t now_cs() const override { return clock_.monotonic_cs(); }
@@ -65,6 +74,8 @@ class HeadlessFrontEnd final : public FrontEnd {
  private:
   VirtualClock& clock_;
   bool mouse_;
+  AdapterKind adapter_;
+  CharacterGenerator* generator_;
   std::deque<ScriptItem> script_;
   std::int64_t idle_cs_ = 0;
   int beeps_ = 0;
@@ -78,6 +89,9 @@ struct Options {
   std::vector<std::string> environment{};
   bool mouse = true;
   std::filesystem::path module_dir = executable_directory();
+  // An adapter with a character generator (must outlive the machine); none by default.
+  AdapterKind adapter = AdapterKind::none;
+  CharacterGenerator* character_generator = nullptr;
 };
 
 class Headless {
