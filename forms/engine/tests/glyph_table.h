@@ -4,6 +4,7 @@
 // shape apart and see what was written.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/video.h"
 
@@ -31,7 +32,10 @@ class GlyphTable final : public platform::CharacterGenerator {
   void write_glyph(std::uint8_t code, const Glyph& glyph) override {
     glyphs_[code] = glyph;
     ++writes_;
+    if (on_write) on_write(code, glyph);
   }
+  // Called after every write, for tests that follow the writes one by one.
+  std::function<void(std::uint8_t code, const Glyph& glyph)> on_write;
 
   [[nodiscard]] const std::array<Glyph, 256>& glyphs() const { return glyphs_; }
   [[nodiscard]] int writes() const { return writes_; }
