@@ -2,20 +2,33 @@
 
 #include <algorithm>
 
+#include "platform/vga/font_access.h"
+
 namespace forms::font {
 
-platform::AdapterKind detect(platform::VideoAdapter& video) {
-  if (video.character_generator() == nullptr) return platform::AdapterKind::none;
-  return video.adapter();
+namespace {
+constexpr std::uint8_t block_zero = 0;
 }
 
-Glyph read_glyph(const platform::VideoAdapter& video, std::uint8_t code) {
-  const auto* generator = video.character_generator();
-  return generator != nullptr ? generator->read_glyph(code) : Glyph{};
+platform::AdapterKind detect(platform::VideoAdapter& video) {
+  namespace answer = platform::bios_answer;
+  platform::AdapterKind kind = platform::AdapterKind::none;
+  if (video.display_combination({}).al == answer::function_supported) {
+    kind = platform::AdapterKind::vga;
+  } else {
+    // An EGA BIOS changes BL; without one it comes back as it went in.
+    platform::BiosRegisters in;
+    in.bl = answer::ega_information;
+    if (video.ega_information(in).bl != answer::ega_information) kind = platform::AdapterKind::ega;
+  }
+  if (kind != platform::AdapterKind::none) video.select_character_blocks(block_zero);
+  return kind;
 }
+
+Glyph read_glyph(platform::VideoAdapter& video, std::uint8_t code) { return platform::vga::read_glyph(video, code); }
 
 void write_glyph(platform::VideoAdapter& video, std::uint8_t code, const Glyph& glyph) {
-  if (auto* generator = video.character_generator()) generator->write_glyph(code, glyph);
+  platform::vga::write_glyph(video, code, glyph);
 }
 
 int escbfini(platform::VideoAdapter& video, std::uint8_t& adapter) {
@@ -23,7 +36,7 @@ int escbfini(platform::VideoAdapter& video, std::uint8_t& adapter) {
   return adapter;
 }
 
-int escbfget(const platform::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph) {
+int escbfget(platform::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph) {
   const Glyph g = read_glyph(video, code);
   std::copy(g.begin(), g.end(), glyph.begin());
   return 0;

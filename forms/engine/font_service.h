@@ -11,8 +11,8 @@
 //   forms::font::escbfget(video, 'A', g);
 //   forms::font::escbfset(video, 0x01, g);          // code 1 now shows an "A"
 //
-// Without a character generator (the terminal) the adapter test answers 0; reading gives
-// a blank glyph and writing does nothing.
+// Without an EGA or VGA (the terminal) the adapter test answers 0; reading gives a blank
+// glyph and writing does nothing.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -35,18 +35,18 @@ inline constexpr std::uint8_t adapter_vga = 2;
 
 // The adapter test: VGA when the display-combination query (video BIOS 1Ah/00h) is
 // answered, EGA when the EGA-information query (12h/10h) is; for both, character block 0
-// is selected for both character sets (11h/03h). Only an adapter whose character
-// generator can be reached counts.
+// is selected for both character sets (11h/03h).
 [[nodiscard]] platform::AdapterKind detect(platform::VideoAdapter& video);
 
-// One glyph, read or written through plane 2 of the video memory.
-[[nodiscard]] Glyph read_glyph(const platform::VideoAdapter& video, std::uint8_t code);
+// One glyph, read or written through plane 2 of the video memory (the sequencer and
+// graphics controller map it at the text segment for the copy).
+[[nodiscard]] Glyph read_glyph(platform::VideoAdapter& video, std::uint8_t code);
 void write_glyph(platform::VideoAdapter& video, std::uint8_t code, const Glyph& glyph);
 
 // The service as the animated text programs call it; each returns its result (the
 // adapter byte for escbfini, 0 for the others).
 int escbfini(platform::VideoAdapter& video, std::uint8_t& adapter);
-int escbfget(const platform::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph);
+int escbfget(platform::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph);
 int escbfset(platform::VideoAdapter& video, std::uint8_t code, std::span<const std::uint8_t, glyph_bytes> glyph);
 
 }  // namespace font

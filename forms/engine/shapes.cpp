@@ -37,7 +37,7 @@ void Shapes::load_pictures() {
   for (const auto& set : picture_sets) load(set.codes, *set.picture);
 }
 
-bool Shapes::intact() const { return font::read_glyph(video_, check_code) == check_glyph; }
+bool Shapes::intact() { return font::read_glyph(video_, check_code) == check_glyph; }
 
 void Shapes::reload() {
   if (pictures_) load_pictures();

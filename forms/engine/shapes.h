@@ -115,7 +115,7 @@ class Shapes {
   }
 
   // The shape check: the pictures are still in the character generator.
-  [[nodiscard]] bool intact() const;
+  [[nodiscard]] bool intact();
   // Loads the pictures again after another program reset the character set. The shapes
   // saved at start stay the ones given back at the end.
   void reload();

@@ -6,8 +6,10 @@
 
 namespace platform::headless {
 
-HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse, AdapterKind adapter, CharacterGenerator* generator)
-    : clock_(clock), mouse_(mouse), adapter_(adapter), generator_(generator) {}
+HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse, AdapterKind adapter)
+    : clock_(clock), mouse_(mouse), adapter_(adapter) {
+  if (adapter_ != AdapterKind::none) font_.emplace();
+}
 
 void HeadlessFrontEnd::present(const Frame& frame) {
   ++presents_;
@@ -59,7 +61,7 @@ WaitResult HeadlessFrontEnd::pause(InputQueue&, std::int64_t cs) {
 
 Headless::Headless(Options options)
     : clock_(options.start),
-      front_(clock_, options.mouse, options.adapter, options.character_generator),
+      front_(clock_, options.mouse, options.adapter),
       machine_(front_, clock_, printer_, std::move(options.environment), std::move(options.module_dir)) {}
 
 Headless& Headless::key(KeyStroke k) {

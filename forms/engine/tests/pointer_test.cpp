@@ -9,12 +9,19 @@
 
 #include "forms/engine/pictures.h"
 #include "forms/engine/shapes.h"
-#include "forms/engine/tests/glyph_table.h"
+#include "platform/video.h"
 
 namespace forms::testing {
 namespace {
 
 using detail::FourGlyphs;
+using Glyph = platform::CharacterGenerator::Glyph;
+
+// The glyph of a code in the adapter's ROM font.
+Glyph rom(std::uint8_t code) {
+  static const platform::CharacterGenerator font;
+  return font.read_glyph(code);
+}
 namespace arrow = detail::arrow;
 namespace q = detail::quarter;
 
@@ -44,7 +51,7 @@ FourGlyphs arrow_by_pixels(const FourGlyphs& g, int scan_offset, int pixel_offse
 TEST(PointerArrow, IsLaidOverTheFourGlyphsAtItsOffsets) {
   FourGlyphs blank{}, full{}, letters{};
   for (auto& g : full) g.fill(0xFF);
-  for (std::size_t k = 0; k < 4; ++k) letters[k] = GlyphTable::standard(static_cast<std::uint8_t>('A' + k));
+  for (std::size_t k = 0; k < 4; ++k) letters[k] = rom(static_cast<std::uint8_t>('A' + k));
   for (const auto* covered : {&blank, &full, &letters})
     for (int scan = 0; scan < 16; ++scan)
       for (int pixel = 0; pixel < 8; ++pixel)
@@ -145,7 +152,7 @@ class PointerOnScreen : public ::testing::Test {
   }
   [[nodiscard]] std::uint8_t at(int row, int col) const { return video.char_at(0, row, col); }
 
-  GlyphTable font;
+  platform::CharacterGenerator font;
   platform::VideoAdapter video{platform::AdapterKind::vga, &font};
   detail::Shapes shapes{video};
   detail::GraphicPointer pointer{video, shapes};
@@ -159,8 +166,7 @@ TEST_F(PointerOnScreen, AtOffsetZeroOnlyTheLeftCellsChange) {
   EXPECT_EQ(at(5, 4), 0xCD);
   EXPECT_EQ(at(6, 4), ' ');
   EXPECT_EQ(video.attr_at(0, 5, 3), 0x1E);  // the cell keeps its attribute
-  const FourGlyphs covered{GlyphTable::standard(0xC9), GlyphTable::standard(0xCD), GlyphTable::standard(0xBA),
-                           GlyphTable::standard(' ')};
+  const FourGlyphs covered{rom(0xC9), rom(0xCD), rom(0xBA), rom(' ')};
   const auto drawn = detail::draw_arrow(covered, 0, 0);
   EXPECT_EQ(font.read_glyph(detail::pointer::left_top), drawn[q::top_left]);
   EXPECT_EQ(font.read_glyph(detail::pointer::plain_bottom), drawn[q::bottom_left]);
@@ -207,12 +213,12 @@ TEST_F(PointerOnScreen, InTheLastRowOnlyThatRowIsWritten) {
 
 TEST_F(PointerOnScreen, IsRedrawnOnlyWhenItMoved) {
   point(0);
-  const int writes = font.writes();
+  const auto changes = font.changes();
   pointer.show();
-  EXPECT_EQ(font.writes(), writes);
+  EXPECT_EQ(font.changes(), changes);
   pointer.follow(0, 0, 24, 32);  // one cell right
   pointer.show();
-  EXPECT_GT(font.writes(), writes);
+  EXPECT_GT(font.changes(), changes);
   EXPECT_EQ(at(5, 3), 0xC9);
   EXPECT_EQ(at(5, 4), detail::pointer::left_top);
 }

@@ -4,12 +4,12 @@
 #include "forms/engine/shapes.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "forms/engine/pictures.h"
 #include "forms/engine/pointer.h"
 #include "forms/engine/tests/fixture.h"
-#include "forms/engine/tests/glyph_table.h"
 
 namespace forms::testing {
 namespace {
@@ -19,20 +19,12 @@ namespace pictures = detail::pictures;
 using detail::ChoiceCells;
 using detail::Picture;
 
-struct Font {
-  GlyphTable font;
-};
+using Glyph = platform::CharacterGenerator::Glyph;
+using Glyphs = std::array<Glyph, 256>;
 
-platform::headless::Options vga(GlyphTable& font) {
-  platform::headless::Options o;
-  o.adapter = platform::AdapterKind::vga;
-  o.character_generator = &font;
-  return o;
-}
-
-class Shapes : protected Font, public EngineTest {
+class Shapes : public EngineTest {
  protected:
-  Shapes() : EngineTest(vga(font)) {}
+  Shapes() : EngineTest(platform::headless::Options{.adapter = platform::AdapterKind::vga}), rom(all_glyphs()) {}
 
   void SetUp() override {
     ASSERT_EQ(start("1111"), "00");
@@ -41,8 +33,14 @@ class Shapes : protected Font, public EngineTest {
   [[nodiscard]] ChoiceCells cells(int row, int col = 1) const {
     return {h.ch(row, col), h.ch(row, col + 1), h.ch(row, col + 2)};
   }
-  [[nodiscard]] Picture loaded(const ChoiceCells& codes) const {
-    return {font.read_glyph(codes[0]), font.read_glyph(codes[1]), font.read_glyph(codes[2])};
+  [[nodiscard]] platform::CharacterGenerator& font() { return *h.front_end().character_generator(); }
+  [[nodiscard]] Glyphs all_glyphs() {
+    Glyphs g{};
+    for (std::size_t c = 0; c < g.size(); ++c) g[c] = font().read_glyph(static_cast<std::uint8_t>(c));
+    return g;
+  }
+  [[nodiscard]] Picture loaded(const ChoiceCells& codes) {
+    return {font().read_glyph(codes[0]), font().read_glyph(codes[1]), font().read_glyph(codes[2])};
   }
   // What each frame showed while the engine waited: the cells of a row from `col` and
   // the glyphs they had at that moment, with the virtual time.
@@ -67,6 +65,7 @@ class Shapes : protected Font, public EngineTest {
     return out;
   }
   std::vector<Seen> seen_;
+  const Glyphs rom;  // the ROM font, as found before the engine started
 
   std::vector<std::uint8_t> m = mask_of(R"(
       header height 6 width 40
@@ -98,11 +97,6 @@ TEST_F(Shapes, TheOptionsDecideBetweenPicturesAndThePlainForms) {
 }
 
 TEST_F(Shapes, EveryRedefinedShapeIsGivenBackAtTheEnd) {
-  const std::array<Glyph, 256> standard = [] {
-    std::array<Glyph, 256> g{};
-    for (std::size_t c = 0; c < g.size(); ++c) g[c] = GlyphTable::standard(static_cast<std::uint8_t>(c));
-    return g;
-  }();
   auto use_everything = [&] {
     ASSERT_EQ(start("1111"), "00");
     ASSERT_EQ(show(m), "00");
@@ -110,38 +104,56 @@ TEST_F(Shapes, EveryRedefinedShapeIsGivenBackAtTheEnd) {
     ASSERT_EQ(entry(m, "F010"), "00");
     h.key(keys::space).key(keys::enter);  // focus look and tick
     ASSERT_EQ(entry(m, "F020"), "00");
-    ASSERT_NE(font.glyphs(), standard);
+    ASSERT_NE(all_glyphs(), rom);
   };
   use_everything();
   e.fdend(*st);
-  EXPECT_EQ(font.glyphs(), standard);
+  EXPECT_EQ(all_glyphs(), rom);
   use_everything();
   e.fd2ndend(*st);
-  EXPECT_EQ(font.glyphs(), standard);
+  EXPECT_EQ(all_glyphs(), rom);
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col)
       EXPECT_EQ(std::count(detail::pointer::codes.begin(), detail::pointer::codes.end(), h.ch(row, col)), 0);
   use_everything();
   ASSERT_EQ(start("0010"), "00");  // started again through the BIOS: nothing redefined any more
-  EXPECT_EQ(font.glyphs(), standard);
+  EXPECT_EQ(all_glyphs(), rom);
 }
 
 TEST_F(Shapes, AnotherProgramReloadingTheFontBeepsOnceAndThePicturesComeBack) {
   const Glyph other{0x55, 0xAA, 0x55, 0xAA};
-  for (int c = 0; c < 256; ++c) font.write_glyph(static_cast<std::uint8_t>(c), other);
-  h.key(keys::character('a')).key(keys::character('b'));
-  F<3> function, code;
-  F<1> value;
-  e.fdgetkey(*st, *F<4>("0000"), *value, *function, *code, *pointer);
-  EXPECT_EQ(h.front_end().beeps(), 1);
-  EXPECT_EQ(loaded(detail::picture_choice::box_off), pictures::thin_box);
-  EXPECT_EQ(loaded(detail::picture_choice::circle_on), pictures::thin_circle_dot);
-  e.fdgetkey(*st, *F<4>("0000"), *value, *function, *code, *pointer);
-  EXPECT_EQ(h.front_end().beeps(), 1);
-  // The shapes given back at the end are still those found at the start.
-  e.fdend(*st);
-  EXPECT_EQ(font.read_glyph(0xCA), GlyphTable::standard(0xCA));
-  EXPECT_EQ(font.read_glyph('A'), other);
+  struct Case {
+    std::string_view what;
+    std::function<void()> reload;
+    Glyph letter_after;  // the glyph of "A" when the engine has ended
+  };
+  const Case cases[] = {
+      {"the ROM font through the BIOS", [&] { h.machine().video().load_rom_font(0); }, rom['A']},
+      {"a font of its own",
+       [&] {
+         for (int c = 0; c < 256; ++c) font().write_glyph(static_cast<std::uint8_t>(c), other);
+       },
+       other},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(start("1111"), "00");
+    const int beeps = h.front_end().beeps();
+    c.reload();
+    h.key(keys::character('a')).key(keys::character('b'));
+    F<3> function, code;
+    F<1> value;
+    e.fdgetkey(*st, *F<4>("0000"), *value, *function, *code, *pointer);
+    EXPECT_EQ(h.front_end().beeps(), beeps + 1) << c.what;
+    EXPECT_EQ(loaded(detail::picture_choice::box_off), pictures::thin_box) << c.what;
+    EXPECT_EQ(loaded(detail::picture_choice::circle_on), pictures::thin_circle_dot) << c.what;
+    e.fdgetkey(*st, *F<4>("0000"), *value, *function, *code, *pointer);
+    EXPECT_EQ(h.front_end().beeps(), beeps + 1) << c.what;
+    // The shapes given back at the end are still those found at the start.
+    e.fdend(*st);
+    EXPECT_EQ(font().read_glyph(0xCA), rom[0xCA]) << c.what;
+    EXPECT_EQ(font().read_glyph('A'), c.letter_after) << c.what;
+    h.machine().video().load_rom_font(0);
+  }
 }
 
 TEST_F(Shapes, TheItemInFocusBlinksEveryQuarterSecond) {
@@ -220,8 +232,8 @@ TEST_F(Shapes, FdputvalueJDollarChecksTheBoxWithTheThinTick) {
 }
 
 TEST_F(Shapes, TheTextCursorIsDrawnIntoTheCharacterUnderItAndBlinks) {
-  auto mark = [](std::uint8_t ch, std::uint8_t columns, bool frame = false) {
-    Glyph g = GlyphTable::standard(ch);
+  auto mark = [&](std::uint8_t ch, std::uint8_t columns, bool frame = false) {
+    Glyph g = rom[ch];
     for (auto& line : g) line |= columns;
     if (frame) g.front() = g.back() = 0xFF;
     return g;
@@ -254,7 +266,7 @@ TEST_F(Shapes, TheTextCursorIsDrawnIntoTheCharacterUnderItAndBlinks) {
     ASSERT_GE(looks.size(), 3u) << c.name;
     EXPECT_EQ(looks[looks.size() - 3][0], c.code) << c.name;
     EXPECT_EQ(looks[looks.size() - 2][0], own) << c.name;  // 25 hundredths later the cell's own character
-    EXPECT_EQ(font.read_glyph(c.code), c.glyph) << c.name;
+    EXPECT_EQ(font().read_glyph(c.code), c.glyph) << c.name;
     EXPECT_EQ(h.text(1, 1, 5), "ABCDE") << c.name;  // the normal look at the end
   }
 }

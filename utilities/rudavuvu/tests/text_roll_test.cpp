@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "forms/engine/rarevoz.h"
-#include "forms/engine/tests/glyph_table.h"
 #include "platform/headless/headless.h"
 #include "tools/maskc/maskc.h"
 
 namespace utilities {
 namespace {
 
-using forms::testing::GlyphTable;
-using Glyph = forms::testing::Glyph;
+using Glyph = platform::CharacterGenerator::Glyph;
 
 TEST(Calibration, CountsTheLoopsOfATenthOfASecond) {
   struct Case {
@@ -60,24 +58,13 @@ TEST(Calibration, TheLoopsAreSleptAsTheTimeTheyStandFor) {
   EXPECT_EQ(full_speed.wait_cs(62500), 0);
 }
 
-struct Font {
-  GlyphTable font;
-};
-
 // A screen with the company name in codes at row 6, column 30, drawn hidden as the
 // maker window does, and below it a code whose table entry is a blank.
-class TextRoll : protected Font, public ::testing::Test {
+class TextRoll : public ::testing::Test {
  protected:
-  explicit TextRoll(bool vga) : h(options(vga ? &font : nullptr)), e(h.machine()) {
+  explicit TextRoll(platform::AdapterKind adapter)
+      : h(platform::headless::Options{.adapter = adapter}), e(h.machine()) {
     register_text_roll(h.machine(), e);
-  }
-  static platform::headless::Options options(GlyphTable* font) {
-    platform::headless::Options o;
-    if (font != nullptr) {
-      o.adapter = platform::AdapterKind::vga;
-      o.character_generator = font;
-    }
-    return o;
   }
   void SetUp() override {
     std::array<char, 2> st{};
@@ -103,75 +90,87 @@ class TextRoll : protected Font, public ::testing::Test {
 
 class OnAnAdapterWithGlyphs : public TextRoll {
  protected:
-  OnAnAdapterWithGlyphs() : TextRoll(true) {}
+  OnAnAdapterWithGlyphs() : TextRoll(platform::AdapterKind::vga) {}
+  [[nodiscard]] Glyph glyph(std::uint8_t code) { return h.front_end().character_generator()->read_glyph(code); }
+  [[nodiscard]] static Glyph rom(std::uint8_t code) {
+    static const platform::CharacterGenerator font;
+    return font.read_glyph(code);
+  }
+  // What each frame showed: the visible page and the glyphs of codes 1 to 14.
+  struct Seen {
+    std::int64_t t;
+    std::uint8_t page;
+    std::array<Glyph, 14> glyphs;
+  };
+  const std::vector<Seen>& watch() {
+    h.front_end().on_present = [this](const platform::Frame&, std::int64_t now) {
+      Seen s{now, h.machine().video().active_page(), {}};
+      for (std::uint8_t k = 0; k < 14; ++k) s.glyphs[k] = glyph(static_cast<std::uint8_t>(k + 1));
+      seen_.push_back(s);
+    };
+    return seen_;
+  }
+  std::vector<Seen> seen_;
 };
 
-// Line i of a glyph after `up` steps up and then `down` steps down.
-Glyph turned(const Glyph& g, int up, int down) {
+// A glyph after `s` steps of a pass (1..32): up by one scan line in each of the first 16,
+// down by one in each of the others.
+Glyph turned(const Glyph& g, int s) {
+  const int shift = s <= 16 ? s : 32 - s;
   Glyph out{};
-  for (int i = 0; i < 16; ++i)
-    out[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(((i + up - down) % 16 + 16) % 16)];
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = g[(i + static_cast<std::size_t>(shift)) % 16];
   return out;
 }
 
 TEST_F(OnAnAdapterWithGlyphs, RollsTheCodesGlyphsThreeTimesAndGivesThemBack) {
-  struct Write {
-    Glyph glyph;
-    std::uint8_t visible_page;
-    std::int64_t t;
-  };
-  std::array<std::vector<Write>, 15> writes;  // by code
-  font.on_write = [&](std::uint8_t code, const Glyph& g) {
-    if (code >= 1 && code <= 14) writes[code].push_back({g, h.machine().video().active_page(), now()});
-  };
+  const auto& seen = watch();
   const auto t0 = now();
   call(rudavuvu_name);
-  for (std::uint8_t code = 1; code <= 14; ++code) {
-    const auto& w = writes[code];
-    ASSERT_EQ(w.size(), 1u + 3 * 32 + 1) << int(code);
-    const Glyph letter = GlyphTable::standard(static_cast<std::uint8_t>(rudavuvu_table[code - 1]));
-    EXPECT_EQ(w[0].glyph, letter) << int(code);
-    EXPECT_EQ(w[0].visible_page, 1) << "the letters are in place before the screen is shown";
-    for (int pass = 0; pass < 3; ++pass) {
-      for (int s = 1; s <= 32; ++s) {
-        const auto& step = w[static_cast<std::size_t>(pass * 32 + s)];
-        EXPECT_EQ(step.glyph, turned(letter, std::min(s, 16), std::max(s - 16, 0)))
-            << int(code) << " pass " << pass << " step " << s;
-        EXPECT_EQ(step.visible_page, 0);
-      }
+  // A step waits 6.25 ms in the first pass, 12.5 and 25 in the others; a frame is shown
+  // after each step that completes another hundredth of a second.
+  std::vector<int> steps;
+  std::int64_t waited_us = 0;
+  for (const std::int64_t step_us : {6250, 12500, 25000}) {
+    for (int s = 1; s <= 32; ++s) {
+      const std::int64_t before = waited_us / 10000;
+      waited_us += step_us;
+      if (waited_us / 10000 > before) steps.push_back(s);
     }
-    EXPECT_EQ(w.back().glyph, GlyphTable::standard(code)) << "the former glyph back";
-    // 32 steps of 6, 12 and 25 milliseconds.
-    EXPECT_EQ(w[1].t, t0);
-    EXPECT_EQ(w[1 + 32].t, t0 + 20);
-    EXPECT_EQ(w[1 + 64].t, t0 + 60);
-    EXPECT_EQ(w.back().t, t0 + 140);
   }
+  ASSERT_EQ(seen.size(), steps.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].page, 0) << "the caller's hidden drawing is shown";
+    for (std::uint8_t k = 0; k < 14; ++k) {
+      const Glyph letter = rom(static_cast<std::uint8_t>(rudavuvu_table[k]));
+      ASSERT_EQ(seen[i].glyphs[k], turned(letter, steps[i])) << "code " << k + 1 << ", frame " << i;
+    }
+  }
+  EXPECT_EQ(seen[20].t, t0 + 20);  // the second pass starts after 32 x 6.25 ms
+  EXPECT_EQ(seen[52].t, t0 + 60);  // the third after 32 x 12.5 ms more
+  EXPECT_EQ(now(), t0 + 140);
   EXPECT_EQ(h.front_end().beeps(), 3);
-  for (std::uint8_t code = 1; code <= 14; ++code) EXPECT_EQ(font.read_glyph(code), GlyphTable::standard(code));
+  for (std::uint8_t code = 1; code <= 14; ++code) EXPECT_EQ(glyph(code), rom(code)) << "the former glyph back";
 }
 
 TEST_F(OnAnAdapterWithGlyphs, EachCodeShowsItsTableCharacter) {
   for (const auto& [name, table] : {std::pair{rudavuvu_name, rudavuvu_table}, {rodezuz1_name, rodezuz1_table}}) {
-    std::array<Glyph, 15> first{};
-    std::array<bool, 15> seen{};
-    font.on_write = [&](std::uint8_t code, const Glyph& g) {
-      if (code >= 1 && code <= 14 && !seen[code]) first[code] = g, seen[code] = true;
-    };
+    seen_.clear();
+    const auto& seen = watch();
     call(name);
-    for (std::uint8_t code = 1; code <= 14; ++code)
-      EXPECT_EQ(first[code], GlyphTable::standard(static_cast<std::uint8_t>(table[code - 1])))
-          << name << " code " << int(code);
+    ASSERT_FALSE(seen.empty());
+    for (std::uint8_t k = 0; k < 14; ++k)  // the first frame shows the second step
+      EXPECT_EQ(seen[0].glyphs[k], turned(rom(static_cast<std::uint8_t>(table[k])), 2)) << name << " code " << k + 1;
   }
   // The digit 1 of the date line twice; the blanks of the company table show blank.
   EXPECT_EQ(rodezuz1_table[4 - 1], '1');
   EXPECT_EQ(rodezuz1_table[11 - 1], '1');
+  EXPECT_EQ(rom(' '), Glyph{});
   EXPECT_EQ(rudavuvu_table.substr(9), "     ");
 }
 
 class InTheTerminal : public TextRoll {
  protected:
-  InTheTerminal() : TextRoll(false) {}
+  InTheTerminal() : TextRoll(platform::AdapterKind::none) {}
 };
 
 TEST_F(InTheTerminal, TheCodedCellsRollTheLettersInStep) {
