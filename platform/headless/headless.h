@@ -78,6 +78,8 @@ struct Options {
   std::vector<std::string> environment{};
   bool mouse = true;
   std::filesystem::path module_dir = executable_directory();
+  // The machine's printer port; null: the MemoryPrinter that printer() returns.
+  PrinterPort* printer = nullptr;
 };
 
 class Headless {

@@ -48,6 +48,16 @@ std::filesystem::path printer_path(std::span<const std::string> environment) {
   return default_printer_file;
 }
 
+PrinterSetting printer_setting(std::span<const std::string> environment) {
+  using Kind = PrinterSetting::Kind;
+  std::string value = printer_path(environment).string();
+  const auto after = [&value](std::string_view prefix) { return value.substr(prefix.size()); };
+  if (value == "lp") return {Kind::queue, {}};
+  if (value.starts_with("lp:")) return {Kind::queue, after("lp:")};
+  if (value.starts_with("pdf:")) return {Kind::pdf, after("pdf:")};
+  return {Kind::file, std::move(value)};
+}
+
 std::uint8_t probe_printer(const std::filesystem::path& target) {
   const auto resolved = posix::resolve_links(target);
   if (!resolved) return printer_byte::cannot_write;
