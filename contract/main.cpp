@@ -1,6 +1,7 @@
 // The executable ORDALIS: the contract application in the user's terminal, printing to
 // the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
-// and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue).
+// and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help files shipped
+// beside it.
 #include "contract/logic/contract_page.h"
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
@@ -17,7 +18,7 @@ int main() {
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);
-        return contract::run_ordalis(machine, &engine);
+        return contract::run_ordalis(machine, &engine, {.shipped_help = machine.modules().directory()});
       },
       *printer);
   printing::release_font_caches();
