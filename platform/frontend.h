@@ -18,6 +18,7 @@ struct Frame {
   std::span<const std::uint8_t, video::screen_bytes> cells;  // (character, attribute) pairs, row by row
   CursorPos cursor{};                                        // 0-based
   bool cursor_visible = true;
+  CursorShape cursor_shape{};    // the hardware cursor's scan lines
   bool blink = true;             // attribute bit 7 blinks (true) or selects a bright background (false)
   bool monochrome = false;       // mode 7
   bool pointer_visible = false;  // the mouse driver's own pointer
