@@ -78,6 +78,7 @@ TEST(HelpMask, EveryFaultIsNamed) {
       {R"(text 3,3 "F6)", R"(text 3,17 "F6)", "text at 3,17 reaches beyond the window"},
       {R"(text 3,3 "F6)", R"(text 3,15 "F6)", "text at 3,15 covers the window's frame"},
       {R"(button 4,3 "zahlen")", R"(button 7,3 "zahlen")", "key button at 7,3 reaches beyond"},
+      {R"(button 4,16 "übersicht")", R"(button 6,14 "übersicht")", "key button at 6,14 overlaps the one at 4,3"},
       {R"("#ESC" " ESC ")", R"("#F8" " F8 ")", "\"#F8\" means nothing to the help module"},
       {R"(entry 5,5 "zahlen" "z")", R"(entry 5,5 "zahlenundmehr" "z")",
        "the link \"zahlenundmehr\" at 5,5 is longer than the 12 characters"},
