@@ -67,8 +67,14 @@ bool help_module_built() { return std::filesystem::exists(bin_dir() / "pictoaid.
 // From the title picture to the places F1 is pressed at.
 void to_address(OrdalisRun& r) { r.title(); }
 void to_list(OrdalisRun& r) { r.to_editor().key(keys::esc); }
-void to_data(OrdalisRun& r) { to_list(r); r.h.key(keys::tab); }
-void to_text(OrdalisRun& r) { to_data(r); r.h.key(keys::f(10)); }
+void to_data(OrdalisRun& r) {
+  to_list(r);
+  r.h.key(keys::tab);
+}
+void to_text(OrdalisRun& r) {
+  to_data(r);
+  r.h.key(keys::f(10));
+}
 std::function<void(OrdalisRun&)> down(void (*to)(OrdalisRun&), int times) {
   return [=](OrdalisRun& r) {
     to(r);
@@ -120,7 +126,12 @@ std::vector<Place> places() {
          r.h.key(keys::f(4));
        },
        "Druckfehler"},
-      {"maker window", [](OrdalisRun& r) { to_address(r); r.h.key(keys::alt('x')); }, "ORDALIS wird beendet"},
+      {"maker window",
+       [](OrdalisRun& r) {
+         to_address(r);
+         r.h.key(keys::alt('x'));
+       },
+       "ORDALIS wird beendet"},
   };
 }
 

@@ -119,7 +119,7 @@ ORDALIS  ordalis  F070
 -        -        -     nothing
 ORDALIS  ordalis  F0700000000000000000000  long
 TOOLONGNAME ordalis - x
-ORDALIS "ordalis" "F010" "quoted"
+ORDALIS "or#da" "-" "q\"uoted"
 )",
                                      "ordalis.ref");
   ASSERT_EQ(refs.references.size(), 4u);
@@ -127,7 +127,8 @@ ORDALIS "ordalis" "F010" "quoted"
   EXPECT_EQ(refs.references[1].level(), Level::mask);
   EXPECT_EQ(refs.references[1].program, "");
   EXPECT_EQ(refs.references[2].level(), Level::field);
-  EXPECT_EQ(refs.references[3].help_mask, "quoted");
+  EXPECT_EQ(refs.references[3].field, "-");  // quoted, a name like any other
+  EXPECT_EQ(refs.references[3].help_mask, "q\"uoted");
   EXPECT_EQ(refs.references[2].record(), "ORDALIS ordalis     F070                  lieferadr   ");
   EXPECT_EQ(Reference::from_record(refs.references[2].record()).place(), "ORDALIS ordalis F070");
 
