@@ -30,7 +30,7 @@ void banner(platform::Console& console) {
 
 // The title picture until TAB; every other key and every click is ignored.
 void title(Session& s) {
-  s.load(zone::address, "anfang", full_screen);
+  s.load(zone::address, masks::contract::name::anfang, full_screen);
   s.show_zone(zone::address);
   while (s.wait_key(zone::address).key != KeyNumber::tab) {
   }
@@ -52,14 +52,14 @@ void install_help(Session& s, const std::filesystem::path& shipped) {
 void load_screens(Session& s) {
   Contract& c = s.contract();
   s.masks().set_century(century_prefix(s.today().year));
-  s.load(zone::editor, "ordalis4", editor_position);
-  s.load(zone::text, "ordalis3", full_screen);
-  s.load(zone::data, "ordalis2", full_screen);
+  s.load(zone::editor, masks::contract::name::ordalis4, editor_position);
+  s.load(zone::text, masks::contract::name::ordalis3, full_screen);
+  s.load(zone::data, masks::contract::name::ordalis2, full_screen);
   s.put_date_text(zone::data, title_date_field, s.today());
   s.put_date(zone::data, contract_date_field, c.data.contract_date);
   s.put_date(zone::data, down_payment_date_field, c.data.down_payment_date);
-  s.load(zone::list, "ordalis1", full_screen);
-  s.load(zone::address, "ordalis", full_screen);
+  s.load(zone::list, masks::contract::name::ordalis1, full_screen);
+  s.load(zone::address, masks::contract::name::ordalis, full_screen);
   s.put_date_text(zone::address, title_date_field, s.today());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/posix.h"
 #include "platform/runtime/replace_file.h"
+#include "platform/runtime/safe_open.h"
 
 namespace runtime {
 namespace {
@@ -246,7 +247,9 @@ FileStatus IndexedFile::open(Mode mode) {
   const bool writable = mode != Mode::input;
 
   // Looked at before SQLite sees the name: SQLite would create an absent file, wait on a
-  // pipe, and report a directory or a missing permission only vaguely.
+  // pipe, and report a directory or a missing permission only vaguely; nor does it know
+  // which symbolic links not to follow.
+  if (const int err = check_links(path_); err != 0) return status_for_errno(err);
   const auto st = posix::stat_of(path_);
   if (!st && errno != ENOENT) return status_for_errno(errno);
   if (!st && mode != Mode::output) return fs::file_absent;

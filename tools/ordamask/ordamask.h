@@ -2,6 +2,7 @@
 // ordamask, the mask tool: lists the masks built into the programs, writes their bytes,
 // lists their records as mask source, and draws them with the engine; keeps help mask
 // libraries and help reference files (help ..., ref ...).
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "forms/engine/mask.h"
+#include "platform/video.h"
 
 namespace ordamask {
 
@@ -47,6 +49,7 @@ struct Rendering {
   std::string screen;    // 25 lines
   std::string status;    // of fdshowform
   std::string position;  // where the mask was drawn (the engine corrects one that does not fit)
+  std::array<std::uint8_t, platform::video::screen_bytes> cells{};  // the screen drawn
 };
 
 // Draws a mask on a fresh headless machine: rarevoz, then fdshowform at `position`
