@@ -1,6 +1,7 @@
 // The executable ORDALIS: the contract application in the user's terminal, printing to
-// the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set), with the
-// help module and the help files it is shipped with (beside it, or installed).
+// the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
+// and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help module and the
+// help files it is shipped with (beside it, or installed).
 //
 // Each option stands for a setting and is given to the run as that setting, so that the
 // engine, the help module and the printer find it where they look for the setting.
@@ -10,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "contract/logic/contract_page.h"
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
 #include "platform/build_info.h"
 #include "platform/command_line.h"
 #include "platform/machine.h"
+#include "platform/printing/pdf_document.h"
+#include "platform/printing/targets.h"
 #include "platform/runtime/printer_target.h"
 #include "platform/shipped_files.h"
 #include "platform/terminal/session.h"
@@ -31,8 +35,9 @@ constexpr std::string_view usage =
     "Hilfedateien ordahlp.frm und ordaref.idd liegen im aktuellen Ordner.\n"
     "\n"
     "Jede Option gilt für diesen Lauf statt der Einstellung in Klammern:\n"
-    "      --printer=ZIEL           wohin der Vertrag gedruckt wird: eine Datei oder ein\n"
-    "                               Gerät (ORDALIS_PRINTER; sonst LPT1.PRN)\n"
+    "      --printer=ZIEL           wohin der Vertrag gedruckt wird: eine Datei, ein Gerät,\n"
+    "                               pdf:DATEI, lp oder lp:WARTESCHLANGE (ORDALIS_PRINTER;\n"
+    "                               sonst LPT1.PRN)\n"
     "      --video=bios|compatible  Bildschirmausgabe über das Video-BIOS oder direkt in den\n"
     "                               Bildspeicher (FDDISP; sonst compatible)\n"
     "      --graphic=true|false     Ankreuz- und Optionsfelder als Grafik, wo der Bildschirm\n"
@@ -98,12 +103,15 @@ int main(int argc, char** argv) {
   if (parsed.exit_code) return *parsed.exit_code;
   for (const auto& given : parsed.options) apply(given);
 
-  runtime::PrinterTarget printer(runtime::printer_path(platform::process_environment()));
-  return platform::terminal::run_session(
+  const auto printer =
+      printing::make_printer(runtime::printer_setting(platform::process_environment()), contract::printed_title);
+  const int code = platform::terminal::run_session(
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);
         return contract::run_ordalis(machine, &engine, {.shipped_help = platform::shipped_files().data});
       },
-      printer);
+      *printer);
+  printing::release_font_caches();
+  return code;
 }

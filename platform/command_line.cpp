@@ -9,8 +9,6 @@ namespace platform::command_line {
 
 namespace {
 
-constexpr std::size_t max_shown_characters = 80;
-
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&
@@ -139,12 +137,7 @@ void print_version(const Program& program, std::ostream& out) { out << program.n
 
 std::string shown(std::string_view argument) {
   std::string out;
-  std::size_t characters = 0;
   while (!argument.empty()) {
-    if (++characters > max_shown_characters) {
-      out += "…";
-      break;
-    }
     const auto d = cp437::decode_utf8(argument);
     const bool printable = d && d->cp >= 0x20 && d->cp != 0x7F && !(d->cp >= 0x80 && d->cp < 0xA0);
     if (printable) {

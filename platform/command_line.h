@@ -66,7 +66,7 @@ int usage_error(const Program& program, std::string_view why, std::ostream& err)
 void print_version(const Program& program, std::ostream& out);
 
 // An argument as it may be shown in a message: valid UTF-8 kept, control characters and
-// bytes that are not UTF-8 replaced by '?', at most 80 characters.
+// bytes that are not UTF-8 replaced by '?'.
 [[nodiscard]] std::string shown(std::string_view argument);
 
 }  // namespace platform::command_line

@@ -33,6 +33,9 @@ for library in libc6 libstdc++6 libsqlite3-0; do   # computed from the binaries
   [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library with its version: $depends"
 done
 [[ "$depends" == *-dev* ]] && fail "Depends names a development package: $depends"
+if has ordaprint; then                                # what the PDF needs besides the libraries
+  [[ ", $depends" == *", fonts-dejavu-core"* ]] || fail "Depends lacks fonts-dejavu-core: $depends"
+fi
 description=$(field Description)
 grep -q "^German full-screen program" <<<"$description" || fail "no English synopsis: $description"
 grep -q "Vollbildprogramm für Verkäufer" <<<"$description" || fail "no German description: $description"

@@ -111,10 +111,9 @@ TEST(CommandLine, AnUnwritableHelpIsAFailure) {
   EXPECT_EQ(err.str(), "prog: die Ausgabe konnte nicht geschrieben werden\n");
 }
 
-TEST(CommandLine, ShownArgumentsAreBoundedAndPrintable) {
-  EXPECT_EQ(shown("Müller"), "Müller");
-  EXPECT_EQ(shown("a\tb\x7f\xc2\x9b"), "a?b??");
-  EXPECT_EQ(shown(std::string(200, 'x')), std::string(80, 'x') + "…");
+TEST(CommandLine, ShownArgumentsArePrintable) {
+  EXPECT_EQ(shown("Müller/Büro"), "Müller/Büro");
+  EXPECT_EQ(shown("a\tb\x7f\xc2\x9b\xe2\x82"), "a?b????");  // DEL, a C1 control, a cut sequence
 }
 
 }  // namespace
