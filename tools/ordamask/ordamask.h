@@ -1,7 +1,9 @@
 #pragma once
 // ordamask, the mask tool: lists the masks built into the programs, writes their bytes,
 // lists their records as mask source, and draws them with the engine.
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "forms/engine/mask.h"
+#include "platform/video.h"
 
 namespace ordamask {
 
@@ -24,8 +27,9 @@ inline constexpr int exit_usage = 2;   // bad arguments
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 struct Rendering {
-  std::string screen;    // 25 lines
-  std::string status;    // of fdshowform
+  std::string screen;                                               // 25 lines
+  std::array<std::uint8_t, platform::video::screen_bytes> cells{};  // the same as (character, attribute) pairs
+  std::string status;                                               // of fdshowform
   std::string position;  // where the mask was drawn (the engine corrects one that does not fit)
 };
 
@@ -34,5 +38,11 @@ struct Rendering {
 // The screen as UTF-8 text without trailing blanks, or with --ansi all 80 cells of each
 // row with their colours as ANSI sequences.
 [[nodiscard]] Rendering render(std::span<const std::uint8_t> mask, std::string_view position, bool ansi);
+
+// A screen of (character, attribute) pairs as the VGA shows it (ROM font, bright
+// backgrounds as while the engine runs, no cursor), written as a 720 x 400 PNG; false
+// with the reason in `error`.
+[[nodiscard]] bool write_screen_png(std::span<const std::uint8_t, platform::video::screen_bytes> cells,
+                                    const std::filesystem::path& file, std::string& error);
 
 }  // namespace ordamask
