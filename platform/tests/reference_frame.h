@@ -4,11 +4,12 @@
 //
 //   EXPECT_TRUE(platform::testing::matches_reference(picture, "forms/engine/tests/frames/box.png"));
 //
-// A frame that differs is written beside the build (into $TMPDIR/ordalis-frames/) and
+// A frame that differs is written into $TMPDIR/ordalis-frames-<pid>/ and
 // the message says where, and how many pixels differ, so that it can be looked at. With
 // ORDALIS_UPDATE_FRAMES=1 the test writes the new picture over the reference instead; a
 // reference frame is committed only after it has been looked at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,8 @@ template <class Machine>
     }
     if (differing == 0) return ::testing::AssertionSuccess();
   }
-  const auto out = std::filesystem::temp_directory_path() / "ordalis-frames" / reference.filename();
+  const auto out =
+      std::filesystem::temp_directory_path() / ("ordalis-frames-" + std::to_string(::getpid())) / reference.filename();
   std::filesystem::create_directories(out.parent_path());
   std::string write_error;
   const bool written = vga::write_png(picture, out, write_error);
