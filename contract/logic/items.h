@@ -6,16 +6,15 @@
 #include <ostream>
 #include <string_view>
 
-#include "forms/access/fields.h"
 #include "platform/cp437.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/item.h"
 #include "platform/runtime/number_form.h"
+#include "platform/runtime/text.h"
 
 namespace contract {
 
-template <std::size_t N>
-using Text = forms::access::Text<N>;
+using runtime::Text;
 
 using Amount = runtime::Item<5, 2>;     // prices, line amounts, down payments: up to 99.999,99
 using Quantity = runtime::Item<3, 2>;   // up to 999,99
