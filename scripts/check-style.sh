@@ -6,6 +6,7 @@
 #    compare with (on main itself, without a main branch, or when .clang-tidy changed).
 # usage: scripts/check-style.sh BUILD_DIR JOBS   (the build must have been built: the
 # generated mask headers are needed, and its compile_commands.json says how to compile)
+# ORDALIS_STYLE_BASE=REV compares with REV instead of main.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 jobs=${2:-4}
@@ -35,27 +36,51 @@ fi
 mapfile -t sources < <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$db" | grep -v "^$build/" | sort -u)
 
 base=""
-for ref in main origin/main; do
+for ref in ${ORDALIS_STYLE_BASE:-} main origin/main; do
   if git rev-parse --verify -q "$ref^{commit}" >/dev/null 2>&1; then
     base=$(git merge-base HEAD "$ref" 2>/dev/null || true)
+    base_name=$ref
     break
   fi
 done
+
+# Headers whose text changes with the changed ones: those that include them, and so on.
+including_headers() {
+  local -A seen=()
+  local frontier=("$@") h f next
+  for h in "$@"; do seen[$h]=1; done
+  while [[ ${#frontier[@]} -gt 0 ]]; do
+    next=()
+    for h in "${frontier[@]}"; do
+      while read -r f; do
+        [[ -n "$f" && -z "${seen[$f]:-}" ]] && seen[$f]=1 && next+=("$f")
+      done < <(printf '%s\n' "${files[@]}" | grep '\.h$' | xargs grep -l -F "#include \"$h\"" 2>/dev/null || true)
+    done
+    frontier=("${next[@]}")
+  done
+  printf '%s\n' "${!seen[@]}"
+}
 
 selected=()
 if [[ -n "$base" ]]; then
   mapfile -t changed < <({ git diff --name-only --diff-filter=d "$base" --; git ls-files --others --exclude-standard; } | sort -u)
   if [[ ${#changed[@]} -gt 0 ]] && ! printf '%s\n' "${changed[@]}" | grep -qx '.clang-tidy'; then
+    mapfile -t changed_headers < <(printf '%s\n' "${changed[@]}" | grep '\.h$' || true)
+    mapfile -t headers < <([[ ${#changed_headers[@]} -gt 0 ]] && including_headers "${changed_headers[@]}")
     for src in "${sources[@]}"; do
       rel=${src#"$root"/}
-      for f in "${changed[@]}"; do
-        if [[ "$f" == "$rel" ]] || { [[ "$f" == *.h ]] && grep -q "#include \"$f\"" "$src"; }; then
+      if printf '%s\n' "${changed[@]}" | grep -qxF "$rel"; then
+        selected+=("$src")
+        continue
+      fi
+      for h in "${headers[@]}"; do
+        if grep -q -F "#include \"$h\"" "$src"; then
           selected+=("$src")
           break
         fi
       done
     done
-    scope="the ${#selected[@]} sources changed against main or including a changed header"
+    scope="the ${#selected[@]} sources changed against $base_name or including a changed header"
   fi
 fi
 if [[ -z "${scope:-}" ]]; then
