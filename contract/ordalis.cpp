@@ -5,7 +5,9 @@
 #include "contract/screens.h"
 #include "contract/session.h"
 #include "platform/machine.h"
+#include "platform/runtime/install_files.h"
 #include "utilities/duzezore/duzezore.h"
+#include "utilities/rudavuvu/text_roll.h"
 
 namespace contract {
 
@@ -37,6 +39,17 @@ void title(Session& s) {
   s.tm().help.program = masks::contract::program;
 }
 
+// The shipped help mask library and help reference file into the current folder, when
+// it has neither (as on a first run). Nothing is said when that cannot be done: the help
+// module then creates both files empty and finds no help.
+void install_help(Session& s, const std::filesystem::path& shipped) {
+  const auto& help = s.tm().help;
+  const std::filesystem::path library(help.library.str()), reference(help.reference.str());
+  const runtime::FileCopy pair[] = {{shipped / library.filename(), library},
+                                    {shipped / reference.filename(), reference}};
+  (void)runtime::install_copies(pair);
+}
+
 void load_screens(Session& s) {
   Contract& c = s.contract();
   s.masks().set_century(century_prefix(s.today().year));
@@ -63,12 +76,14 @@ void end_program(Session& s) {
 void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine) {
   calculator::register_radedu(machine.programs(), machine, engine);
   utilities::register_duzezore(machine);
+  utilities::register_text_roll(machine, engine);
 }
 
 int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {
   Session s(machine, engine, options.settings_file);
   banner(machine.console());
   s.tm().tmstart();
+  if (options.shipped_help) install_help(s, *options.shipped_help);
   title(s);
   s.contract() = Contract::fresh(s.today(), TextSettings::defaults());
   s.contract().text.settings = load_text_settings(machine, s.settings_file());

@@ -64,6 +64,9 @@ void print_contract(Session& s) {
   s.load(zone::printing, masks::contract::name::druckmaske, progress_window_position);
   s.show_zone(zone::printing);
   s.show_screen();
+  // Out to the user now, not at the next wait: a printer that takes nothing holds the
+  // page's write for up to a minute, and the window says why.
+  s.machine().present();
   c.text.down_payment_due = down_payment(c.positions.totals().gross, c.text.settings.down_payment_percentage);
   send_to_printer(s, contract_page(c));
   s.close_zone(zone::printing);
