@@ -1,5 +1,6 @@
 # ORDALIS build entry points. `make` builds into build/bin, `make run` starts the
-# program in this terminal, `make test` runs every test, plain and under ASan+UBSan.
+# program in this terminal, `make test` runs every test, plain and under ASan+UBSan, checks
+# the format and clang-tidy, and fuzzes; `make format` formats the tree.
 JOBS        ?= $(shell nproc)
 BUILD       := build
 ASAN_BUILD  := build-asan
@@ -8,7 +9,7 @@ FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 PREFIX      ?= /usr/local
 
-.PHONY: all deps configure run test test-plain test-asan fuzz fuzz-smoke bench golden install uninstall deb clean
+.PHONY: all deps configure run test test-plain test-asan style format fuzz fuzz-smoke bench golden install uninstall deb clean
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -24,7 +25,7 @@ run: all
 	@mkdir -p run
 	@cd run && ../$(BUILD)/bin/ordalis
 
-test: test-plain test-asan fuzz-smoke
+test: test-plain style test-asan fuzz-smoke
 
 test-plain: all
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -34,6 +35,14 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+# The format of the whole tree, and clang-tidy on what changed against main (scripts/check-style.sh).
+style: all
+	@./scripts/check-style.sh $(BUILD) $(JOBS)
+
+# Formats every C++ file of the tree with the committed .clang-format.
+format: deps
+	@git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' | xargs clang-format -i
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDALIS_FUZZ=ON $(CMAKE_FLAGS) >/dev/null

@@ -56,7 +56,7 @@ std::string printable_message(std::string_view message) {
   return out;
 }
 
-int run_session(std::function<int(Machine&)> program, PrinterPort& printer) {
+int run_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   const std::string_view term = env("TERM");
   if (term == "dumb") {
     print_error("Das Terminal (TERM=dumb) kann keine Bildschirmmasken zeigen.");

@@ -4,6 +4,7 @@
 // libraries and help reference files (help ..., ref ...).
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -28,9 +29,11 @@ inline constexpr std::string_view usage_text =
     "  ordamask list                          die eingebauten Masken: PROGRAMM NAME GRÖSSE\n"
     "  ordamask dump NAME                     die Bytes der Maske auf der Standardausgabe\n"
     "  ordamask show NAME|DATEI               ihre Sätze als Maskenquelle\n"
-    "  ordamask render NAME|DATEI [RRCC] [--ansi]\n"
+    "  ordamask render NAME|DATEI [RRCC] [--ansi] [--png BILD.png]\n"
     "                                         gezeichnet bei Zeile RR, Spalte CC (0101);\n"
     "                                         --ansi: mit den Farben als ANSI-Folgen\n"
+    "                                         --png BILD.png: als VGA-Bild\n"
+    "  ordamask png BILD DATEI.png            ein Bildschirmabbild (4000 Bytes) als VGA-Bild\n"
     "  (eine Hilfemaske einer Bibliothek heißt BIBLIOTHEK.frm:NAME)\n"
     "  ordamask help list DATEI.frm           die Hilfemasken: NAME GRÖSSE POSITION VERWEISE\n"
     "  ordamask help add|replace DATEI.frm QUELLE.mask\n"
@@ -75,5 +78,11 @@ struct Rendering {
 // The screen as UTF-8 text without trailing blanks, or with --ansi all 80 cells of each
 // row with their colours as ANSI sequences.
 [[nodiscard]] Rendering render(std::span<const std::uint8_t> mask, std::string_view position, bool ansi);
+
+// A screen of (character, attribute) pairs as the VGA shows it (ROM font, bright
+// backgrounds as while the engine runs, no cursor), written as a 720 x 400 PNG; false
+// with the reason in `error`.
+[[nodiscard]] bool write_screen_png(std::span<const std::uint8_t, platform::video::screen_bytes> cells,
+                                    const std::filesystem::path& file, std::string& error);
 
 }  // namespace ordamask
