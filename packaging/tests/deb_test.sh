@@ -12,10 +12,12 @@ build_dir=${1:?usage: deb_test.sh BUILD_DIR VERSION PIECES}
 version=${2:?usage: deb_test.sh BUILD_DIR VERSION PIECES}
 pieces=",${3:-},"
 has() { [[ "$pieces" == *",$1,"* ]]; }
-source "$(dirname "$0")/tmux_driver.sh"
-
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-deb-test-XXXXXX")
-trap 'tmux_stop; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -62,7 +64,6 @@ if [ -z "${ORDALIS_CI:-}${CI:-}" ]; then
   exit 0
 fi
 [ "$(id -u)" = 0 ] || { echo "dpkg -i: skipped, not root"; exit 0; }
-command -v tmux >/dev/null 2>&1 || { echo "dpkg -i: skipped, tmux not installed"; exit 77; }
 # One package test at a time on a machine, whichever build it comes from.
 exec 9>/tmp/ordalis-deb-test.lock
 flock -w 120 9 || fail "another package test holds the lock"
@@ -70,7 +71,10 @@ if dpkg-query -W -f='${Status}' ordalis 2>/dev/null | grep -q "installed"; then
   echo "dpkg -i: skipped, an ordalis package is installed already and is left alone"
   exit 0
 fi
-trap 'tmux_stop; dpkg --purge ordalis >/dev/null 2>&1; rm -rf "$work"' EXIT
+package=$work
+name=ordalis-deb-test
+. "$(dirname "$0")/tmux_driver.sh"                       # a $work of its own for the run
+trap 'cleanup; dpkg --purge ordalis >/dev/null 2>&1; rm -rf "$package"' EXIT
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
 [ "$(command -v ordalis)" = /usr/bin/ordalis ] || fail "ordalis is not on the PATH: $(command -v ordalis)"
 ordalis --version | grep -q "^ordalis $version " || fail "the installed ordalis --version: $(ordalis --version)"

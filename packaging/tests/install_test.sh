@@ -14,11 +14,8 @@ source_dir=${1:?usage: install_test.sh SOURCE_DIR BUILD_DIR PIECES}
 build_dir=${2:?usage: install_test.sh SOURCE_DIR BUILD_DIR PIECES}
 pieces=",${3:-},"
 has() { [[ "$pieces" == *",$1,"* ]]; }
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
-source "$(dirname "$0")/tmux_driver.sh"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-install-test-XXXXXX")
-trap 'tmux_stop; rm -rf "$work"' EXIT
+name=ordalis-install-test
+. "$(dirname "$0")/tmux_driver.sh"                       # $work, removed at the end
 dest=$work/dest
 prefix=/opt/ordalis
 root=$dest$prefix
