@@ -26,7 +26,7 @@ inline constexpr std::string_view usage_text =
     "       ordamask dump NAME                          the mask's bytes on standard output\n"
     "       ordamask show NAME|FILE                     its records as mask source\n"
     "       ordamask render NAME|FILE [RRCC] [--ansi]   drawn by the engine at RRCC (0101)\n"
-    "       (a help mask of a library is named LIBRARY.frm:NAME)\n"
+    "       (a help mask of a library is named LIBRARY.frm:NAME, drawn at its \"pos\")\n"
     "       ordamask help list FILE.frm                 the help masks: NAME SIZE POSITION LINKS\n"
     "       ordamask help add|replace FILE.frm SOURCE.mask   the source's help masks, checked\n"
     "       ordamask help remove FILE.frm NAME\n"
