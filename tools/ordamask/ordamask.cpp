@@ -110,16 +110,28 @@ int show(const Loaded& m, std::ostream& out) {
   return exit_ok;
 }
 
+int picture(std::span<const std::uint8_t, platform::video::screen_bytes> cells, std::string_view file,
+            std::ostream& err) {
+  std::string error;
+  if (write_screen_png(cells, std::filesystem::path{std::string(file)}, error)) return exit_ok;
+  err << "ordamask: " << error << "\n";
+  return exit_failed;
+}
+
 int draw(const Loaded& m, std::span<const std::string_view> options, std::ostream& out, std::ostream& err) {
   std::string_view position = "0101";
   bool ansi = false;
-  for (const auto o : options) {
+  std::string_view png;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const auto o = options[i];
     if (o == "--ansi") {
       ansi = true;
+    } else if (o == "--png" && i + 1 < options.size()) {
+      png = options[++i];
     } else if (is_position(o)) {
       position = o;
     } else {
-      err << "ordamask: bad argument '" << o << "' (a position RRCC such as 0522, or --ansi)\n" << usage;
+      err << "ordamask: bad argument '" << o << "' (a position RRCC such as 0522, --ansi or --png FILE)\n" << usage;
       return exit_usage;
     }
   }
@@ -135,7 +147,20 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
     err << "ordamask: the engine reported status " << r.status << "\n";
     return exit_failed;
   }
+  if (!png.empty()) return picture(r.cells, png, err);
   return exit_ok;
+}
+
+// `ordamask png SCREEN OUT.png`: a screen image of exactly 4000 bytes.
+int screen_png(std::string_view screen, std::string_view file, std::ostream& err) {
+  std::ifstream in(std::filesystem::path{std::string(screen)}, std::ios::binary);
+  std::array<std::uint8_t, platform::video::screen_bytes> cells{};
+  in.read(reinterpret_cast<char*>(cells.data()), static_cast<std::streamsize>(cells.size()));
+  if (!in || in.peek() != std::char_traits<char>::eof()) {
+    err << "ordamask: " << screen << ": not a screen image of " << cells.size() << " bytes\n";
+    return exit_failed;
+  }
+  return picture(cells, file, err);
 }
 
 }  // namespace
@@ -166,6 +191,13 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       return exit_usage;
     }
     return list(out);
+  }
+  if (command == "png") {
+    if (args.size() != 3) {
+      err << "ordamask: png needs a screen image and the picture file\n" << usage;
+      return exit_usage;
+    }
+    return screen_png(args[1], args[2], err);
   }
   const bool takes_name = command == "dump" || command == "show" || command == "render";
   if (!takes_name) {

@@ -4,6 +4,7 @@
 // libraries and help reference files (help ..., ref ...).
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -25,7 +26,9 @@ inline constexpr std::string_view usage_text =
     "usage: ordamask list                               the built-in masks: PROGRAM MASKNAME SIZE\n"
     "       ordamask dump NAME                          the mask's bytes on standard output\n"
     "       ordamask show NAME|FILE                     its records as mask source\n"
-    "       ordamask render NAME|FILE [RRCC] [--ansi]   drawn by the engine at RRCC (0101)\n"
+    "       ordamask render NAME|FILE [RRCC] [--ansi] [--png OUT.png]\n"
+    "                                                   drawn by the engine at RRCC (0101)\n"
+    "       ordamask png SCREEN OUT.png                 a 4000-byte screen image as a VGA picture\n"
     "       (a help mask of a library is named LIBRARY.frm:NAME)\n"
     "       ordamask help list FILE.frm                 the help masks: NAME SIZE POSITION LINKS\n"
     "       ordamask help add|replace FILE.frm SOURCE.mask   the source's help masks, checked\n"
@@ -57,5 +60,11 @@ struct Rendering {
 // The screen as UTF-8 text without trailing blanks, or with --ansi all 80 cells of each
 // row with their colours as ANSI sequences.
 [[nodiscard]] Rendering render(std::span<const std::uint8_t> mask, std::string_view position, bool ansi);
+
+// A screen of (character, attribute) pairs as the VGA shows it (ROM font, bright
+// backgrounds as while the engine runs, no cursor), written as a 720 x 400 PNG; false
+// with the reason in `error`.
+[[nodiscard]] bool write_screen_png(std::span<const std::uint8_t, platform::video::screen_bytes> cells,
+                                    const std::filesystem::path& file, std::string& error);
 
 }  // namespace ordamask
