@@ -72,20 +72,20 @@ Flow contract_data_screen(Session& s) {
     s.contract().data.take(current, in.value.view());
     if (in.ends_program()) return Flow::end_program;
     switch (in.key) {
-      case key::alt_f1: choose(s, current, field::on_schedule_choice, DeliveryType::on_schedule); continue;
-      case key::alt_f2: choose(s, current, field::fixed_date_choice, DeliveryType::fixed_date); continue;
-      case key::alt_f3: choose(s, current, field::on_call_choice, DeliveryType::on_call); continue;
-      case key::f8:
+      case KeyNumber::alt_f1: choose(s, current, field::on_schedule_choice, DeliveryType::on_schedule); continue;
+      case KeyNumber::alt_f2: choose(s, current, field::fixed_date_choice, DeliveryType::fixed_date); continue;
+      case KeyNumber::alt_f3: choose(s, current, field::on_call_choice, DeliveryType::on_call); continue;
+      case KeyNumber::f8:
         reset(s);
         current = 1;
         continue;
-      case key::f10:
+      case KeyNumber::f10:
         if (contract_text_screen(s) == Flow::end_program) return Flow::end_program;
         propose_down_payment(s, Shown::yes);
         current = 1;
         continue;
-      case key::f4: print_contract(s); continue;
-      case key::esc:
+      case KeyNumber::f4: print_contract(s); continue;
+      case KeyNumber::esc:
         s.close_zone(zone::data);
         s.show_zone(zone::list);
         return Flow::back;

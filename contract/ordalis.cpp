@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view full_screen = "0101";
 constexpr std::string_view editor_position = "0701";
-constexpr std::string_view program_name = "ORDALIS";
 
 // The title date fields of the address and contract data screens.
 constexpr int title_date_field = 30;
@@ -32,10 +31,10 @@ void banner(platform::Console& console) {
 void title(Session& s) {
   s.load(zone::address, "anfang", full_screen);
   s.show_zone(zone::address);
-  while (s.wait_key(zone::address).key != key::tab) {
+  while (s.wait_key(zone::address).key != KeyNumber::tab) {
   }
   s.close_zone(zone::address);
-  s.tm().help.program = program_name;
+  s.tm().help.program = masks::contract::program;
 }
 
 void load_screens(Session& s) {

@@ -8,7 +8,6 @@
 #include "platform/machine.h"
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/line_file.h"
-#include "utilities/duzezore/duzezore.h"
 
 namespace contract {
 
@@ -20,7 +19,7 @@ constexpr std::string_view progress_window_position = "0818";
 // DUZEZORE's answer: true when the printer takes data.
 bool printer_ready(Session& s) {
   char status = 0;
-  s.call(utilities::duzezore_name, {&status, 1});
+  s.call(platform::program_names::printer_test, {&status, 1});
   return static_cast<std::uint8_t>(status) == platform::printer_status::ready;
 }
 
@@ -32,9 +31,9 @@ bool wait_for_printer(Session& s) {
   bool ready = false;
   for (;;) {
     s.clear_keys();
-    const unsigned k = s.wait_key(zone::printer_error).key;
-    if (k == key::esc) break;
-    if (k == key::tab && printer_ready(s)) {
+    const KeyNumber k = s.wait_key(zone::printer_error).key;
+    if (k == KeyNumber::esc) break;
+    if (k == KeyNumber::tab && printer_ready(s)) {
       ready = true;
       break;
     }

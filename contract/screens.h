@@ -4,12 +4,9 @@
 // screen and printing. Each returns when the user goes back one level, or with
 // Flow::end_program when ALT-X or ALT-F4 ends the program from wherever it is.
 #include "contract/session.h"
+#include "platform/program_names.h"
 
 namespace contract {
-
-// Names of the calculator: from the screens and from the position editor.
-inline constexpr std::string_view calculator_name = "RADEDU";
-inline constexpr std::string_view editor_calculator_name = "radedu";
 
 // The address screen (zone 01), shown with field 01; its loop until the end of the program.
 void address_screen(Session& s);

@@ -65,16 +65,16 @@ Flow contract_text_screen(Session& s) {
     if (current == field::down_payment_percentage) edited_due(s, Shown::yes);
     if (in.ends_program()) return Flow::end_program;
     switch (in.key) {
-      case key::f8:
+      case KeyNumber::f8:
         c.edited_text.settings = TextSettings::blank();
         put_fields(s);
         current = 1;
         continue;
-      case key::tab:
+      case KeyNumber::tab:
         c.text = c.edited_text;
         save_text_settings(s.machine(), c.text.settings, s.settings_file());
         return back_to_data_screen(s);
-      case key::esc: return back_to_data_screen(s);
+      case KeyNumber::esc: return back_to_data_screen(s);
       default: form_key(s, screen, in, current); continue;
     }
   }

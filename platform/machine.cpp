@@ -126,7 +126,7 @@ void KeyboardBios::discard() {
 
 void KeyboardBios::take(const KeyStroke& k) {
   flags_ = static_cast<std::uint8_t>((flags_ & ~shift::held_keys) | (k.held & shift::held_keys));
-  if (k.extended() && k.scan == 0x52) flags_ ^= shift::insert_lock;
+  if (k.extended() && k.scan == keys::ins.scan) flags_ ^= shift::insert_lock;
 }
 
 // --- mouse driver ---

@@ -8,7 +8,6 @@
 namespace forms::access {
 
 namespace {
-constexpr std::string_view refused = "99";
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 }  // namespace
 
@@ -42,7 +41,7 @@ void Termpr::tmshowmask() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
   if (!fetch(z)) {
-    status = refused;
+    status = status::refused;
     return;
   }
   position = zones_.entry(z).position;
@@ -53,7 +52,7 @@ void Termpr::tmshowmask() {
   zones_.set_position(z, position);
   if (!ok()) {
     tmengineerror();
-    status = refused;
+    status = status::refused;
   }
 }
 
@@ -72,7 +71,7 @@ bool Termpr::tmfindfield() {
     ++restarts;
   }
   tmengineerror();
-  status = refused;
+  status = status::refused;
   return false;
 }
 
@@ -80,7 +79,7 @@ void Termpr::tmshowvalue() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
   if (!fetch(z)) {
-    status = refused;
+    status = status::refused;
     return;
   }
   position = zones_.entry(z).position;
@@ -91,10 +90,10 @@ void Termpr::tmshowvalue() {
   if (ok()) fd_showfield(mask);
   const Text<2> result = status;
   write_back(z);
-  if (result != "00") {
+  if (result != status::ok) {
     status = result;
     tmengineerror();
-    status = refused;
+    status = status::refused;
   }
 }
 
@@ -102,7 +101,7 @@ void Termpr::tmputvalue() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
   if (!fetch(z)) {
-    status = refused;
+    status = status::refused;
     return;
   }
   position = zones_.entry(z).position;
@@ -119,7 +118,7 @@ void Termpr::tmgetvalue() {
   const std::size_t z = *zone_index();
   if (!fetch(z)) {
     value.blank();
-    status = refused;
+    status = status::refused;
     return;
   }
   position = zones_.entry(z).position;

@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "forms/engine/rarevoz.h"
 #include "masks/access.h"
 #include "masks/calculator.h"
 #include "masks/contract.h"
@@ -114,7 +115,7 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
   out << r.screen;
   if (r.position != position)
     err << "ordamask: the mask does not fit at " << position << "; drawn at " << r.position << "\n";
-  if (r.status != "00") {
+  if (r.status != forms::status::ok.view()) {
     err << "ordamask: the engine reported status " << r.status << "\n";
     return exit_failed;
   }
