@@ -1,14 +1,16 @@
-// The executable ORDALIS: the contract application in the user's terminal, printing to
-// the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set).
+// The executable ORDALIS: the contract application in the user's terminal (or with
+// --window or ORDALIS_DISPLAY=window in a window of its own), printing to the target
+// ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set).
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
+#include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/runtime/printer_target.h"
-#include "platform/terminal/session.h"
 
-int main() {
+int main(int argc, char** argv) {
   runtime::PrinterTarget printer(runtime::printer_path(platform::process_environment()));
-  return platform::terminal::run_session(
+  return platform::run_on_display(
+      argc, argv,
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);

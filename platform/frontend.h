@@ -21,6 +21,7 @@ struct Frame {
   CursorShape cursor_shape{};    // the hardware cursor's scan lines
   bool blink = true;             // attribute bit 7 blinks (true) or selects a bright background (false)
   bool monochrome = false;       // mode 7
+  bool mouse_installed = false;  // the mouse driver has been reset (a program uses the mouse)
   bool pointer_visible = false;  // the mouse driver's own pointer
   int pointer_row = 1;           // 1-based cell of the pointer
   int pointer_col = 1;

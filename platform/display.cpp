@@ -1,0 +1,97 @@
+#include "platform/display.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "platform/terminal/session.h"
+#include "platform/window/frontend.h"
+
+namespace platform {
+
+namespace {
+
+void print_error(std::string_view message) {
+  std::string line = terminal::printable_message(message);
+  if (line.empty()) return;
+  line.push_back('\n');
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::optional<Display> choose_display(std::span<const std::string_view> args, std::string_view setting,
+                                      std::string& error) {
+  std::optional<Display> chosen;
+  if (setting == "window") {
+    chosen = Display::window;
+  } else if (setting == "terminal" || setting.empty()) {
+    chosen = Display::terminal;
+  } else {
+    error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
+    return std::nullopt;
+  }
+  for (const auto a : args) {
+    if (a == "--window") {
+      chosen = Display::window;
+    } else if (a == "--terminal") {
+      chosen = Display::terminal;
+    } else {
+      error = "Unbekannte Angabe \"" + std::string(a) + "\" (möglich: --window, --terminal).";
+      return std::nullopt;
+    }
+  }
+  return chosen;
+}
+
+int run_window_session(std::function<int(Machine&)> program, PrinterPort& printer) {
+  std::string error;
+  auto front_end = window::WindowFrontEnd::open(error);
+  if (!front_end) {
+    print_error(error);
+    return terminal::no_terminal_exit_code;
+  }
+  int exit_code = 0;
+  std::string message;
+  {
+    SystemClock clock;
+    try {
+      Machine machine(*front_end, clock, printer, process_environment(), executable_directory());
+      exit_code = program(machine);
+    } catch (const RunEnded& e) {
+      exit_code = e.exit_code;
+      message = e.message;
+    } catch (const std::exception& e) {
+      exit_code = terminal::internal_error_exit_code;
+      message = std::string("Interner Fehler: ") + e.what();
+    } catch (...) {
+      exit_code = terminal::internal_error_exit_code;
+      message = "Interner Fehler.";
+    }
+    front_end.reset();
+  }
+  print_error(message);
+  return exit_code;
+}
+
+int run_on_display(int argc, char** argv, std::function<int(Machine&)> program, PrinterPort& printer) {
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const char* setting = std::getenv(std::string(display_setting).c_str());
+  std::string error;
+  const auto display = choose_display(args, setting ? setting : "", error);
+  if (!display) {
+    print_error(error);
+    return usage_exit_code;
+  }
+  if (*display == Display::window) return run_window_session(std::move(program), printer);
+  return terminal::run_session(std::move(program), printer);
+}
+
+}  // namespace platform
