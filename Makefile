@@ -7,7 +7,7 @@ FUZZ_BUILD  := build-fuzz
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure run test test-plain test-asan fuzz fuzz-smoke bench clean
+.PHONY: all deps configure run run-window test test-plain test-asan fuzz fuzz-smoke bench clean
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -22,6 +22,11 @@ configure: deps
 run: all
 	@mkdir -p run
 	@cd run && ../$(BUILD)/bin/ordalis
+
+# The same in a window of its own (SDL2) instead of the terminal.
+run-window: all
+	@mkdir -p run
+	@cd run && ../$(BUILD)/bin/ordalis --window
 
 test: test-plain test-asan fuzz-smoke
 

@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // X.h defines CursorShape as a constant; the video adapter has a type of that name.
 #undef CursorShape

@@ -9,13 +9,13 @@
 #   window_session_test.sh path/to/ordalis path/to/window_probe [SCREENSHOT_DIR]
 #
 # With SCREENSHOT_DIR the screens are kept there as PNG files. Exit 77 (skipped) when
-# Xvfb or xdotool are not installed.
+# Xvfb, xdotool or setxkbmap are not installed.
 set -u
 
 binary=${1:?usage: window_session_test.sh ordalis window_probe [dir]}
 probe=${2:?usage: window_session_test.sh ordalis window_probe [dir]}
 shots=${3:-}
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool setxkbmap; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
 done
 
@@ -30,12 +30,15 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of its own: Xvfb picks a free number and reports it, so parallel runs never
-# share one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# share one. It keeps its keyboard layout when the last client goes (-noreset).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for ((i = 0; i < 500; i++)); do [ -s "$work/display" ] && break; sleep 0.02; done
 [ -s "$work/display" ] || { echo "FAILED: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
+# The German keyboard layout: umlauts and ß are keys of their own, typed as a user types
+# them, through the window's text input.
+setxkbmap -layout de && setxkbmap -query | grep -q '^layout: *de$' || { echo "FAILED: no German layout"; exit 1; }
 
 fail() {
   echo "FAILED: $*"
@@ -81,8 +84,13 @@ keys_until() {
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+# Under the address sanitizer memory errors end the run as always; leaks are not looked
+# for here, since the libraries SDL loads and unloads at run time (D-Bus, the input
+# method) leave theirs behind and cannot be told apart once unloaded.
+asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start() {
-  (cd "$work" && exec env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "$binary" --window 2>"$work/stderr") &
+  (cd "$work" && exec env ASAN_OPTIONS="$asan_options" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+    "$binary" --window 2>"$work/stderr") &
   ordalis_pid=$!
   wait_until xdotool search --name '^ORDALIS$' >/dev/null || fail "no window"
   window=$(xdotool search --name '^ORDALIS$' | head -n 1)
