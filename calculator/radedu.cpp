@@ -23,8 +23,8 @@ using forms::access::Text;
 
 constexpr unsigned window_zone = 2;
 constexpr unsigned help_zone = 3;
-constexpr std::string_view window_mask = "radedu";
-constexpr std::string_view help_mask = "fdchelp";
+constexpr std::string_view window_mask = masks::calculator::name::radedu;
+constexpr std::string_view help_mask = masks::calculator::name::fdchelp;
 constexpr std::string_view start_position = "0522";
 constexpr std::uint8_t result_attribute = 0x70;  // black on light grey: a result just worked out
 

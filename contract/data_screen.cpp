@@ -21,7 +21,7 @@ constexpr std::string_view not_chosen = "N";
 void propose_down_payment(Session& s, Shown shown) {
   Contract& c = s.contract();
   const auto amount = proposed_down_payment(s, c.text.settings.down_payment_percentage);
-  if (!amount) return;  // the refusal is shown; the amount stays as it was
+  if (!amount) return;  // too large to propose: the amount stays as it was
   c.data.down_payment_received = *amount;
   if (shown == Shown::yes) {
     s.show_number(zone::data, field::down_payment, amount->value());
@@ -54,12 +54,9 @@ void choose(Session& s, int& current, int choice_field, DeliveryType type) {
 }
 }  // namespace
 
-std::optional<Amount> proposed_down_payment(Session& s, const Percent& percentage) {
+std::optional<Amount> proposed_down_payment(const Session& s, const Percent& percentage) {
   const Total& gross = s.contract().positions.totals().gross;
-  if (const auto refusal = down_payment_refusal(gross, percentage)) {
-    s.refuse(*refusal);
-    return std::nullopt;
-  }
+  if (down_payment_refusal(gross, percentage)) return std::nullopt;
   return down_payment(gross, percentage);
 }
 

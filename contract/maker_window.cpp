@@ -72,11 +72,11 @@ void maker_window(Session& s) {
   const bool tab_replays = s.machine().time_of_day_cs() % 100 % 2 == 0;
   const KeyNumber replay_key = tab_replays ? KeyNumber::tab : KeyNumber::esc;
   s.close_zone(zone::address);
-  s.load(zone::address, "anfang", "0101");
+  s.load(zone::address, masks::contract::name::anfang, "0101");
   s.show_zone(zone::address);
   s.tm().set_colour(text_attribute);
   s.tm().tmcoloron();
-  s.load(zone::list, "tannh-gag", window_position);
+  s.load(zone::list, masks::contract::name::tannh_gag, window_position);
   s.show_zone(zone::list);
   for (bool replay = true; replay;) {
     animate(s);

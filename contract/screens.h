@@ -42,8 +42,10 @@ struct FormScreen {
 // the field navigation. False for any other key.
 bool form_key(Session& s, const FormScreen& screen, const Input& in, int& field);
 
-// The proposed down payment for the current gross total and `percentage`; nullopt (after
-// the refusal was shown) when it would not fit.
-std::optional<Amount> proposed_down_payment(Session& s, const Percent& percentage);
+// The proposed down payment for the current gross total and `percentage`; nullopt when it
+// would not fit into its field. The screens then propose nothing: the field keeps what it
+// had, without a message (only printing refuses such a contract, and only while the down
+// payment sentence is printed).
+std::optional<Amount> proposed_down_payment(const Session& s, const Percent& percentage);
 
 }  // namespace contract

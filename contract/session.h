@@ -73,6 +73,7 @@ class Session {
   [[nodiscard]] platform::Machine& machine() { return machine_; }
   [[nodiscard]] forms::access::Termpr& tm() { return tm_; }
   [[nodiscard]] Contract& contract() { return contract_; }
+  [[nodiscard]] const Contract& contract() const { return contract_; }
   [[nodiscard]] ProgramMasks& masks() { return masks_; }
   [[nodiscard]] const std::filesystem::path& settings_file() const { return settings_file_; }
   [[nodiscard]] TwoDigitDate today() const;

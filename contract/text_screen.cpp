@@ -24,8 +24,9 @@ constexpr std::array<int, text_line_count> line_fields{3, 7, 8, 10, 11, 12, 13, 
 // The edited down payment due from the edited percentage.
 void edited_due(Session& s, Shown shown) {
   TextBlock& edited = s.contract().edited_text;
-  // A due that does not fit is refused; the field then shows no amount.
-  edited.down_payment_due = proposed_down_payment(s, edited.settings.down_payment_percentage).value_or(Amount{});
+  const auto due = proposed_down_payment(s, edited.settings.down_payment_percentage);
+  if (!due) return;  // too large for the field: it keeps what it had
+  edited.down_payment_due = *due;
   if (shown == Shown::yes) {
     s.show_number(zone::text, field::down_payment_due, edited.down_payment_due.value());
   } else {

@@ -57,6 +57,10 @@ class FrontEnd {
   // lost. The default waits repeatedly until the time is over.
   virtual WaitResult pause(InputQueue& queue, std::int64_t cs);
 
+  // An end of the run that came while the program did not wait (a terminating signal
+  // during a long write), looked for without waiting.
+  [[nodiscard]] virtual std::optional<WaitResult> pending_end() { return std::nullopt; }
+
   virtual void beep() {}
   [[nodiscard]] virtual bool has_mouse() const { return true; }
   [[nodiscard]] virtual AdapterKind adapter_kind() const { return AdapterKind::none; }

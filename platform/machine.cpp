@@ -84,6 +84,10 @@ void Machine::pause(std::int64_t cs) {
 
 void Machine::end_run(int exit_code, std::string message) { throw RunEnded{exit_code, std::move(message)}; }
 
+void Machine::end_if_pending() {
+  if (auto end = front_end_.pending_end()) handle(*end);
+}
+
 std::vector<std::string> process_environment() {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) env.emplace_back(*e);

@@ -142,6 +142,9 @@ class Termpr {
   bool zone_valid(std::size_t& index);  // range only; refuses with the message
   void refuse_zone();
   bool fetch(std::size_t zone);
+  // The current zone's mask in the buffer and its position in the position field, for an
+  // engine call on it; nullopt (status "99") for a zone number out of range or an empty zone.
+  std::optional<std::size_t> fetch_current();
   void write_back(std::size_t zone);
   void show(std::string_view message);
   void pause_after_hiding();

@@ -11,6 +11,17 @@ namespace {
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 }  // namespace
 
+std::optional<std::size_t> Termpr::fetch_current() {
+  if (!zone_check()) return std::nullopt;
+  const std::size_t z = *zone_index();
+  if (!fetch(z)) {
+    status = status::refused;
+    return std::nullopt;
+  }
+  position = zones_.entry(z).position;
+  return z;
+}
+
 void Termpr::tmloadmask() {
   std::size_t z = 0;
   if (!zone_valid(z)) return;
@@ -38,18 +49,13 @@ void Termpr::tmloadmask() {
 }
 
 void Termpr::tmshowmask() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    status = status::refused;
-    return;
-  }
-  position = zones_.entry(z).position;
+  const auto z = fetch_current();
+  if (!z) return;
   fd_showform(mask);
   if (ok()) return;
   // The engine has corrected the position so that the mask fits.
   fd_showform(mask);
-  zones_.set_position(z, position);
+  zones_.set_position(*z, position);
   if (!ok()) {
     tmengineerror();
     status = status::refused;
@@ -76,20 +82,14 @@ bool Termpr::tmfindfield() {
 }
 
 void Termpr::tmshowvalue() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    status = status::refused;
-    return;
-  }
-  position = zones_.entry(z).position;
-  if (!tmfindfield()) return;
+  const auto z = fetch_current();
+  if (!z || !tmfindfield()) return;
   if (colour_switch == '1') fd_setcolor(colour.first<1>());
   value_field = value;
   fd_putvalue(mask);
   if (ok()) fd_showfield(mask);
   const Text<2> result = status;
-  write_back(z);
+  write_back(*z);
   if (result != status::ok) {
     status = result;
     tmengineerror();
@@ -98,30 +98,20 @@ void Termpr::tmshowvalue() {
 }
 
 void Termpr::tmputvalue() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    status = status::refused;
-    return;
-  }
-  position = zones_.entry(z).position;
-  if (!tmfindfield()) return;
+  const auto z = fetch_current();
+  if (!z || !tmfindfield()) return;
   value_field = value;
   fd_putvalue(mask);
   const Text<2> result = status;
-  write_back(z);
+  write_back(*z);
   status = result;
 }
 
 void Termpr::tmgetvalue() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    value.blank();
-    status = status::refused;
+  if (!fetch_current()) {
+    if (zone_index()) value.blank();  // an empty zone has no value; a bad zone number leaves it
     return;
   }
-  position = zones_.entry(z).position;
   if (!tmfindfield()) {
     value.blank();
     return;

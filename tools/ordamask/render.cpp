@@ -69,7 +69,8 @@ Rendering render(std::span<const std::uint8_t> mask, std::string_view position, 
   }
   result.status = std::string(status.begin(), status.end());
   const auto& video = h.machine().video();
-  std::ranges::copy(video.page(video.active_page()), result.cells.begin());
+  const auto page = video.page(video.active_page());
+  std::copy_n(page.begin(), result.cells.size(), result.cells.begin());
   result.screen = ansi ? ansi_screen(h) : h.screen() + "\n";
   return result;
 }
