@@ -1,7 +1,5 @@
 #include "platform/display.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <exception>
 #include <vector>
@@ -11,21 +9,7 @@
 
 namespace platform {
 
-namespace {
-
-void print_error(std::string_view message) {
-  std::string line = terminal::printable_message(message);
-  if (line.empty()) return;
-  line.push_back('\n');
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
+using terminal::print_message;
 
 std::optional<Display> choose_display(std::span<const std::string_view> args, std::string_view setting,
                                       std::string& error) {
@@ -55,7 +39,7 @@ int run_window_session(std::function<int(Machine&)> program, PrinterPort& printe
   std::string error;
   auto front_end = window::WindowFrontEnd::open(error);
   if (!front_end) {
-    print_error(error);
+    print_message(error);
     return terminal::no_terminal_exit_code;
   }
   int exit_code = 0;
@@ -77,7 +61,7 @@ int run_window_session(std::function<int(Machine&)> program, PrinterPort& printe
     }
     front_end.reset();
   }
-  print_error(message);
+  print_message(message);
   return exit_code;
 }
 
@@ -87,7 +71,7 @@ int run_on_display(int argc, char** argv, std::function<int(Machine&)> program, 
   std::string error;
   const auto display = choose_display(args, setting ? setting : "", error);
   if (!display) {
-    print_error(error);
+    print_message(error);
     return usage_exit_code;
   }
   if (*display == Display::window) return run_window_session(std::move(program), printer);

@@ -40,6 +40,9 @@ struct WaitResult {
   [[nodiscard]] static WaitResult got_input() { return {Kind::input, 0, {}}; }
   [[nodiscard]] static WaitResult timed_out() { return {Kind::timed_out, 0, {}}; }
   [[nodiscard]] static WaitResult end(int code, std::string why) { return {Kind::end_run, code, std::move(why)}; }
+  // The run ended by SIGINT, SIGTERM or SIGHUP: exit code 128 + signal and the message
+  // "Programm beendet durch Signal SIGTERM.".
+  [[nodiscard]] static WaitResult signalled(int sig);
 };
 
 class FrontEnd {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <utility>
 
 extern char** environ;
@@ -257,6 +258,11 @@ void Console::put(std::uint8_t c) {
 }
 
 // --- front end default ---
+
+WaitResult WaitResult::signalled(int sig) {
+  const char* name = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "?";
+  return end(128 + sig, std::string("Programm beendet durch Signal ") + name + ".");
+}
 
 WaitResult FrontEnd::pause(InputQueue& queue, std::int64_t cs) {
   const std::int64_t deadline = now_cs() + cs;

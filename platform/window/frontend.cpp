@@ -12,15 +12,6 @@ namespace platform::window {
 
 namespace {
 
-const char* signal_name(int sig) {
-  switch (sig) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "?";
-  }
-}
-
 std::int64_t ticks_ms() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
 constexpr std::uint8_t button_bit(Uint8 sdl_button) {
@@ -198,8 +189,7 @@ void WindowFrontEnd::mouse(MouseAction action, int x, int y, int dx, int dy, Inp
 
 void WindowFrontEnd::handle(const SDL_Event& e, InputQueue& queue, std::optional<WaitResult>& end) {
   if (e.type == signal_event_) {
-    end = WaitResult::end(128 + e.user.code,
-                          std::string("Programm beendet durch Signal ") + signal_name(e.user.code) + ".");
+    end = WaitResult::signalled(e.user.code);
     return;
   }
   switch (e.type) {

@@ -50,6 +50,19 @@ std::optional<km::NavKey> navigation(SDL_Keycode sym, Uint16 mod) {
   }
 }
 
+// Ctrl with the keys that make the control codes beyond the letters on a PC keyboard:
+// Ctrl+2 (NUL), Ctrl+\ (1Ch), Ctrl+] (1Dh), Ctrl+6 (1Eh) and Ctrl+- (1Fh).
+std::optional<std::uint8_t> control_byte(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_2: return 0x00;
+    case SDLK_BACKSLASH: return 0x1C;
+    case SDLK_RIGHTBRACKET: return 0x1D;
+    case SDLK_6: return 0x1E;
+    case SDLK_MINUS: return 0x1F;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 KeyResult key_down(SDL_Keycode sym, Uint16 mod) {
@@ -64,6 +77,8 @@ KeyResult key_down(SDL_Keycode sym, Uint16 mod) {
     case SDLK_BACKSPACE: return {km::backspace_key(m), true};
     default: break;
   }
+  if ((m & km::modifier::ctrl) && !(m & km::modifier::alt))
+    if (const auto byte = control_byte(sym)) return {km::control_key(*byte, true), true};
   // Ctrl or Alt with a character key: the key map decides (letters, digits, Ctrl+Space);
   // the window system's text for it never counts.
   if ((m & (km::modifier::ctrl | km::modifier::alt)) && sym > 0 && sym < 0x80)

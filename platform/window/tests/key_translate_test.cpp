@@ -39,6 +39,8 @@ TEST(WindowKeys, KeysWithModifiersBecomeTheirBiosCodes) {
       {SDLK_c, KMOD_LCTRL, keys::ctrl('c')},
       {SDLK_5, KMOD_LALT, KeyStroke{0, 0x7C, shift::alt}},
       {SDLK_SPACE, KMOD_LCTRL, KeyStroke{' ', 0x39, shift::ctrl}},
+      {SDLK_BACKSLASH, KMOD_LCTRL, KeyStroke{0x1C, 0x2B, shift::ctrl}},
+      {SDLK_2, KMOD_LCTRL, KeyStroke{0x00, 0x03, shift::ctrl}},
   };
   for (const auto& c : cases) {
     const auto r = key_down(c.sym, c.mod);

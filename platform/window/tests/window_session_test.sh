@@ -50,19 +50,7 @@ fail() {
 }
 
 screen() { "$probe" text 2>/dev/null; }
-wait_until() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-lacks() { ! shows "$1"; }
-wait_for() { wait_until shows "$1" || fail "no '$1' on the screen"; }
-wait_gone() { wait_until lacks "$1" || fail "'$1' stays on the screen"; }
-wait_file() { wait_until test -s "$1" || fail "no file $1"; }
+. "$(dirname "$0")/../../../scripts/screen-waits.sh"
 shot() { [ -z "$shots" ] || "$probe" png "$shots/$1.png" || fail "no screenshot $1"; }
 
 window=""
@@ -70,18 +58,6 @@ keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
 text() { xdotool type --clearmodifiers --delay 40 -- "$1"; }
 # A left click at a screen cell: the window shows the picture at scale 1 from its corner.
 click() { xdotool mousemove --window "$window" $((($2 - 1) * 9 + 4)) $((($1 - 1) * 16 + 8)) click 1; }
-keys_until() {
-  local want=$1 i j
-  shift
-  for ((i = 0; i < 20; i++)); do
-    keys "$@"
-    for ((j = 0; j < 25; j++)); do
-      shows "$want" && return 0
-      sleep 0.02
-    done
-  done
-  fail "no '$want' on the screen after the keys $*"
-}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # Under the address sanitizer memory errors end the run as always; leaks are not looked
