@@ -16,6 +16,7 @@ void HeadlessFrontEnd::present(const Frame& frame) {
   std::copy(frame.cells.begin(), frame.cells.end(), last_.begin());
   info_ = frame;
   info_.cells = last_;
+  if (on_present) on_present(info_, clock_.monotonic_cs());
 }
 
 WaitResult HeadlessFrontEnd::wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) {
