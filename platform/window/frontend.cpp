@@ -52,8 +52,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(std::string& error) {
 bool WindowFrontEnd::create(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's own framebuffer (shared memory on X11), not a 3D driver's: a few changed
+  // cells are copied and nothing else runs.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("Kein Fenster möglich: ") + SDL_GetError();
     return false;
@@ -70,15 +72,8 @@ bool WindowFrontEnd::create(std::string& error) {
   const int scale = initial_scale();
   window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, vga::frame_width * scale,
                              vga::frame_height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_) {
-    SDL_SetWindowMinimumSize(window_, vga::frame_width, vga::frame_height);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, vga::frame_width,
-                                 vga::frame_height);
-  if (!texture_) {
+  if (window_) SDL_SetWindowMinimumSize(window_, vga::frame_width, vga::frame_height);
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     error = std::string("Kein Fenster möglich: ") + SDL_GetError();
     return false;
   }
@@ -89,8 +84,6 @@ bool WindowFrontEnd::create(std::string& error) {
 WindowFrontEnd::~WindowFrontEnd() {
   beeper_.reset();
   signals_.reset();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_) SDL_Quit();
 }
@@ -122,33 +115,78 @@ void WindowFrontEnd::redraw_if_needed() {
 Viewport WindowFrontEnd::current_viewport() const {
   int w = vga::frame_width;
   int h = vga::frame_height;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
   return viewport(w, h);
+}
+
+// Pixels x0..x1-1, y0..y1-1 of the picture into the window's surface, each as a square of
+// the scale.
+void WindowFrontEnd::paint(SDL_Surface& surface, const Viewport& v, int x0, int y0, int x1, int y1) {
+  std::array<Uint32, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = SDL_MapRGB(surface.format, video::palette[i].r, video::palette[i].g, video::palette[i].b);
+  const int s = v.scale;
+  if (surface.format->BytesPerPixel != 4) {  // rare: one rectangle per picture pixel
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        SDL_Rect r{v.x + x * s, v.y + y * s, s, s};
+        SDL_FillRect(&surface, &r, colours[picture_->at(x, y) & 0x0F]);
+      }
+    return;
+  }
+  if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return;
+  for (int y = y0; y < y1; ++y) {
+    for (int dy = 0; dy < s; ++dy) {
+      const int sy = v.y + y * s + dy;
+      if (sy < 0 || sy >= surface.h) continue;
+      auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface.pixels) + sy * surface.pitch);
+      for (int x = x0; x < x1; ++x) {
+        const Uint32 c = colours[picture_->at(x, y) & 0x0F];
+        for (int dx = 0; dx < s; ++dx) {
+          const int sx = v.x + x * s + dx;
+          if (sx >= 0 && sx < surface.w) row[sx] = c;
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
 }
 
 void WindowFrontEnd::draw() {
   const vga::BlinkPhase phase = vga::blink_phase(ticks_ms());
   vga::render_frame(frame_, font_, phase, *picture_);
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    std::array<std::uint32_t, 16> argb{};
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-      const auto& c = video::palette[i];
-      argb[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // anew after a change of size
+  if (surface) {
+    const Viewport v = current_viewport();
+    if (whole_window_) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      paint(*surface, v, 0, 0, vga::frame_width, vga::frame_height);
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      // The rectangle around every pixel that differs from what the window shows.
+      int x0 = vga::frame_width, y0 = vga::frame_height, x1 = 0, y1 = 0;
+      for (int y = 0; y < vga::frame_height; ++y) {
+        const auto line = static_cast<std::size_t>(y * vga::frame_width);
+        const auto* now = picture_->pixels.data() + line;
+        const auto* was = shown_->pixels.data() + line;
+        if (std::equal(now, now + vga::frame_width, was)) continue;
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+        for (int x = 0; x < vga::frame_width; ++x)
+          if (now[x] != was[x]) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+          }
+      }
+      if (x0 < x1) {
+        paint(*surface, v, x0, y0, x1, y1);
+        const SDL_Rect r{v.x + x0 * v.scale, v.y + y0 * v.scale, (x1 - x0) * v.scale, (y1 - y0) * v.scale};
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+      }
     }
-    for (int y = 0; y < vga::frame_height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < vga::frame_width; ++x) row[x] = argb[picture_->at(x, y) & 0x0F];
-    }
-    SDL_UnlockTexture(texture_);
+    *shown_ = *picture_;
+    whole_window_ = false;
   }
-  const Viewport v = current_viewport();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dst{v.x, v.y, vga::frame_width * v.scale, vga::frame_height * v.scale};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
   ++draws_;
   dirty_ = false;
   drawn_phase_ = phase;
@@ -167,7 +205,7 @@ void WindowFrontEnd::mouse(MouseAction action, int x, int y, int dx, int dy, Inp
   // Window points to the drawable's pixels (they differ on high-density screens).
   int win_w = 1, win_h = 1, out_w = 1, out_h = 1;
   SDL_GetWindowSize(window_, &win_w, &win_h);
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
   win_w = std::max(win_w, 1);
   win_h = std::max(win_h, 1);
   const Viewport v = current_viewport();
@@ -224,8 +262,10 @@ void WindowFrontEnd::handle(const SDL_Event& e, InputQueue& queue, std::optional
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         flush_move(queue);
         queue.push(keys::alt('x'));
-      } else {
-        dirty_ = true;  // exposed, resized, shown: draw again
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        dirty_ = true;  // draw the whole window again
+        whole_window_ = true;
       }
       break;
     case SDL_QUIT:  // the system asks the program to end (not the window's close box)

@@ -6,7 +6,8 @@
 // ALT-X. It reports a VGA, so the engine loads its pictures.
 //
 // Waiting blocks in SDL_WaitEventTimeout until an event, the caller's time-out or the
-// next blink of something that blinks: an idle window uses no CPU.
+// next blink of something that blinks: an idle window uses no CPU. Only the part of the
+// picture that changed goes to the window.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,8 +20,7 @@
 #include "platform/window/signal_thread.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace platform::window {
@@ -52,6 +52,7 @@ class WindowFrontEnd final : public FrontEnd {
   WindowFrontEnd() = default;
   bool create(std::string& error);
   void draw();
+  void paint(SDL_Surface& surface, const Viewport& v, int x0, int y0, int x1, int y1);
   void handle(const SDL_Event& e, InputQueue& queue, std::optional<WaitResult>& end);
   void mouse(MouseAction action, int x, int y, int dx, int dy, InputQueue& queue);
   void flush_move(InputQueue& queue);
@@ -62,12 +63,12 @@ class WindowFrontEnd final : public FrontEnd {
   std::optional<SignalThread> signals_{std::in_place};  // before SDL starts any thread
   bool sdl_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   std::uint32_t signal_event_ = 0;
 
   CharacterGenerator font_;
   std::unique_ptr<vga::Picture> picture_ = std::make_unique<vga::Picture>();
+  std::unique_ptr<vga::Picture> shown_ = std::make_unique<vga::Picture>();  // what the window shows
+  bool whole_window_ = true;  // the window's contents are not known (new, exposed, resized)
   std::array<std::uint8_t, video::screen_bytes> cells_{};
   Frame frame_{cells_};
   bool have_frame_ = false;

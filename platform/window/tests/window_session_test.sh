@@ -65,7 +65,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # method) leave theirs behind and cannot be told apart once unloaded.
 asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start() {
-  (cd "$work" && exec env ASAN_OPTIONS="$asan_options" SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+  (cd "$work" && exec env ASAN_OPTIONS="$asan_options" SDL_AUDIODRIVER=dummy \
     "$binary" --window 2>"$work/stderr") &
   ordalis_pid=$!
   wait_until xdotool search --name '^ORDALIS$' >/dev/null || fail "no window"
@@ -128,6 +128,10 @@ grep -qF "$(printf 'Fa. Gro\341 & S\224hne')" "$work/LPT1.PRN" || fail "the page
 shot printed
 
 keys_until "Diese Software ist ein" alt+x               # the maker window
+shot maker-rolling                                     # its lines roll into view
+wait_for "Ab 01.Januar 1995:"                          # and read as text once they stand
+wait_for "TANNHOLM DATEN"
+[ -z "$shots" ] || sleep 2
 shot maker
 keys Tab                                               # replays the animation or ends:
 for ((i = 0; i < 100; i++)); do kill -0 "$ordalis_pid" 2>/dev/null || break; sleep 0.02; done
