@@ -11,26 +11,27 @@
 set -u
 
 binary=${1:?usage: tmux_session_test.sh path/to/ordalis}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+name=ordalis-tmux
+# shellcheck source=tmux_common.sh
+. "$(dirname "$0")/tmux_common.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-tmux-XXXXXX")
-socket="ordalis-test-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t ordalis 2>/dev/null
-  exit 1
-}
-
-screen() { tm capture-pane -p -t ordalis 2>/dev/null; }
-
-. "$(dirname "$0")/../../scripts/screen-waits.sh"
+wait_file() { wait_until test -s "$1" || fail "no file $1"; }
 
 keys() { tm send-keys -t ordalis "$@"; }
+# Keys typed while the program is busy may be dropped, as each screen drops type-ahead
+# before its entry: sends the keys again until the screen shows `text`.
+keys_until() {
+  local text=$1 i j
+  shift
+  for ((i = 0; i < 20; i++)); do
+    keys "$@"
+    for ((j = 0; j < 25; j++)); do
+      shows "$text" && return 0
+      sleep 0.02
+    done
+  done
+  fail "no '$text' on the screen after the keys $*"
+}
 text() { tm send-keys -t ordalis -l "$1"; }
 # A left click at a screen cell, as the terminal reports it (SGR mouse mode).
 click() { text $'\e'"[<0;$2;$1M"; text $'\e'"[<0;$2;$1m"; }

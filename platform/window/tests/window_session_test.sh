@@ -79,15 +79,22 @@ finish() {
   [ "$code" = "0" ] || fail "exit code $code"
 }
 
+# CPU ticks (hundredths of a second) the program uses in 2 s of waiting for a key: at most
+# `limit`. A busy loop would take about 200.
+idle_check() {
+  local limit=$1 before after
+  before=$(cpu_ticks "$ordalis_pid")
+  sleep 2
+  after=$(cpu_ticks "$ordalis_pid")
+  [ $((after - before)) -le "$limit" ] || fail "$((after - before)) ticks of CPU in 2 s of waiting for a key ($2)"
+}
+
 start
 wait_for "Weiter mit der TAB-Taste"                    # the title picture
+idle_check 2 "nothing blinks"
 keys Tab
 wait_for " Anschrift "                                 # the address screen
-
-before=$(cpu_ticks "$ordalis_pid")
-sleep 2
-after=$(cpu_ticks "$ordalis_pid")
-[ $((after - before)) -le 2 ] || fail "$((after - before)) ticks of CPU in 2 s of waiting for a key"
+idle_check 10 "the text cursor blinks"                 # some 4 times a second
 
 text "Herr Müller"
 wait_for "Herr Müller"
