@@ -46,7 +46,7 @@ int run_window_session(std::function<int(Machine&)> program, PrinterPort& printe
   {
     SystemClock clock;
     try {
-      Machine machine(*front_end, clock, printer, process_environment(), executable_directory());
+      Machine machine(*front_end, clock, printer, process_environment());
       exit_code = program(machine);
     } catch (const RunEnded& e) {
       exit_code = e.exit_code;
