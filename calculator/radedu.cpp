@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calculator/arithmetic.h"
+#include "forms/access/direct_calls.h"
 #include "forms/access/keys.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/rarevoz.h"
@@ -79,7 +80,7 @@ constexpr unsigned key_of_button(std::string_view name) {
 class Radedu final : public platform::Program {
  public:
   Radedu(platform::Machine& machine, forms::Rarevoz& engine)
-      : engine_(engine), tm_(machine, &engine, masks::calculator::all()) {}
+      : engine_(machine, &engine), tm_(engine_, masks::calculator::all()) {}
 
   int call(std::span<char> parameter) override;
 
@@ -104,7 +105,7 @@ class Radedu final : public platform::Program {
   [[nodiscard]] forms::Status status() { return tm_.status.span(); }
   [[nodiscard]] forms::MaskBytes mask() { return tm_.mask; }
 
-  forms::Rarevoz& engine_;
+  forms::access::DirectEngineCalls engine_;
   forms::access::Termpr tm_;
   Arithmetic calc_;
   std::array<std::uint8_t, platform::video::screen_bytes> saved_screen_{};

@@ -39,7 +39,11 @@ Value number_value(const Decimal& number) {
 }
 
 Session::Session(platform::Machine& machine, forms::Rarevoz* engine, std::filesystem::path settings_file)
-    : machine_(machine), engine_(engine), tm_(machine, engine, masks_.all()), settings_file_(std::move(settings_file)) {
+    : machine_(machine),
+      engine_(engine),
+      calls_(machine, engine),
+      tm_(calls_, masks_.all()),
+      settings_file_(std::move(settings_file)) {
   tm_.help.library = help_library;
   tm_.help.reference = help_reference;
 }

@@ -11,6 +11,7 @@
 
 #include "contract/logic/contract.h"
 #include "contract/program_masks.h"
+#include "forms/access/direct_calls.h"
 #include "forms/access/termpr.h"
 
 namespace platform {
@@ -153,6 +154,7 @@ class Session {
   platform::Machine& machine_;
   forms::Rarevoz* engine_;
   ProgramMasks masks_;
+  forms::access::DirectEngineCalls calls_;
   forms::access::Termpr tm_;
   Contract contract_;
   std::filesystem::path settings_file_;

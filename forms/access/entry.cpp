@@ -1,10 +1,9 @@
 // User entry, key waits, mouse clicks, key numbers and the help call.
+#include "forms/access/engine_calls.h"
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
 #include "forms/access/termpr.h"
-#include "forms/engine/entry_table.h"
 #include "platform/cp437.h"
-#include "platform/machine.h"
 
 namespace forms::access {
 
@@ -32,16 +31,15 @@ void Termpr::tmentryresume() {
     object_name = field_name.view();
     event_code = "00";
     end_code = "000";
-    if (!fetch(z)) {
+    if (!take(z)) {
       key_number = "01";
       status = refused;
       return;
     }
-    position = zones_.entry(z).position;
     entry_index = kept_entry_index;
     kept_entry_index = "00";
     fd_userentry();
-    write_back(z);  // the mask now holds the entered values
+    give_back(z);  // the mask now holds the entered values
     event_code = "00";
     key_number = key_of(exit_code);
     end_code = "000";
@@ -72,8 +70,7 @@ void Termpr::tmwaitkey() {
   for (;;) {
     std::size_t z = 0;
     if (!zone_valid(z)) return;
-    fetch(z);  // the key wait itself needs no mask; the message has told about an empty zone
-    position = zones_.entry(z).position;
+    take(z);  // the key wait itself needs no mask; the message has told about an empty zone
     fd_getkey();
     end_code = function_code;
     event_code = "00";
@@ -93,7 +90,7 @@ void Termpr::tmevaluate() {
     const unsigned k = key();
     if (k >= keys::number::alt_a && k <= keys::number::alt_z) tmhotkey();
   } else if (status == "11") {
-    const std::int32_t now = machine_.time_of_day_cs();
+    const std::int32_t now = calls_.time_of_day_cs();
     // A click more than 30 hundredths after the one that began the sequence begins a new
     // one; so does the first click after midnight.
     if (now - last_click_cs_ > double_click_cs || now < last_click_cs_) {
@@ -142,9 +139,12 @@ void Termpr::tmkeyname() {
   key_number = "00";
   end_code = "000";
   event_code = "00";
-  if (const auto b = keys::button_key(hit_object_name.trimmed())) {
-    key_number.set_number(b->key_number);
-    end_code.set_number(b->end_code);
+  const std::string_view name = hit_object_name.trimmed();
+  for (const auto& b : setup_.key_names) {
+    if (b.name != name) continue;
+    key_number.set_number(b.key_number);
+    end_code.set_number(b.end_code);
+    return;
   }
 }
 
@@ -153,12 +153,11 @@ void Termpr::tmpointer() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
   object_name = field_name.view();
-  if (zones_.entry(z).empty()) {
+  if (!in_buffer() && zones_.entry(z).empty()) {
     hit_object_name.blank();
     return;
   }
-  fetch(z);
-  position = zones_.entry(z).position;
+  take(z);
   fd_testposition();
   hit_object_name = object_name.view();
   if (kind[0] == key_button_kind && preceding == "11") {
@@ -176,7 +175,7 @@ void Termpr::tmpointer() {
     value_field = value_field == "J" ? "N" : "J$";
     fd_putvalue(mask);
     fd_showfield(mask);
-    write_back(z);
+    give_back(z);
   }
 }
 
@@ -208,11 +207,7 @@ bool Termpr::call_help() {
 }
 
 void Termpr::tmhelp() {
-  // The module reaches the engine of this run through its C entry table.
-  std::optional<OrdalisEngineEntries> table;
-  if (engine_) table = entry_table(*engine_);
-  const void* host = table ? &*table : nullptr;
-  if (!machine_.modules().call(help_module, host, help.bytes())) {
+  if (!calls_.call_module(help_module, help.bytes())) {
     show(messages::help_missing);
     status = refused;
     return;

@@ -3,7 +3,6 @@
 
 #include "forms/access/messages.h"
 #include "forms/access/termpr.h"
-#include "platform/machine.h"
 
 namespace forms::access {
 
@@ -12,19 +11,31 @@ constexpr std::string_view refused = "99";
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 }  // namespace
 
+bool Termpr::copy_mask(const Text<12>& name) {
+  const auto m = std::find_if(masks_.begin(), masks_.end(),
+                              [&](const mask::NamedMask& nm) { return name == Text<12>(nm.name).view(); });
+  if (m == masks_.end()) {
+    show(joined<80>({messages::mask_missing_before, name.trimmed(), messages::mask_missing_after}).view());
+    return false;
+  }
+  if (m->bytes.size() > mask_buffer_size) {
+    show(messages::pool_overflow);
+    return false;
+  }
+  blank(mask);
+  std::copy(m->bytes.begin(), m->bytes.end(), mask.begin());
+  return true;
+}
+
 void Termpr::tmloadmask() {
+  if (in_buffer()) {
+    if (copy_mask(mask_name)) position = mask_position;
+    return;
+  }
   std::size_t z = 0;
   if (!zone_valid(z)) return;
   if (!zones_.entry(z).empty()) zones_.release(z, mask);
-  const auto m = std::find_if(masks_.begin(), masks_.end(),
-                              [&](const mask::NamedMask& nm) { return mask_name == Text<12>(nm.name).view(); });
-  if (m == masks_.end()) {
-    show(joined<80>({messages::mask_missing_before, mask_name.trimmed(), messages::mask_missing_after}).view());
-  } else if (m->bytes.size() > mask_buffer_size) {
-    show(messages::pool_overflow);
-  } else {
-    blank(mask);
-    std::copy(m->bytes.begin(), m->bytes.end(), mask.begin());
+  if (copy_mask(mask_name)) {
     switch (zones_.store(z, mask)) {
       case ZonePool::StoreResult::stored: break;
       case ZonePool::StoreResult::invalid_mask: show(messages::mask_invalid); break;
@@ -41,16 +52,15 @@ void Termpr::tmloadmask() {
 void Termpr::tmshowmask() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
-  if (!fetch(z)) {
+  if (!take(z)) {
     status = refused;
     return;
   }
-  position = zones_.entry(z).position;
   fd_showform(mask);
   if (ok()) return;
   // The engine has corrected the position so that the mask fits.
   fd_showform(mask);
-  zones_.set_position(z, position);
+  if (!in_buffer()) zones_.set_position(z, position);
   if (!ok()) {
     tmengineerror();
     status = refused;
@@ -79,18 +89,17 @@ bool Termpr::tmfindfield() {
 void Termpr::tmshowvalue() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
-  if (!fetch(z)) {
+  if (!take(z)) {
     status = refused;
     return;
   }
-  position = zones_.entry(z).position;
   if (!tmfindfield()) return;
   if (colour_switch == '1') fd_setcolor(colour.first<1>());
   value_field = value;
   fd_putvalue(mask);
   if (ok()) fd_showfield(mask);
   const Text<2> result = status;
-  write_back(z);
+  give_back(z);
   if (result != "00") {
     status = result;
     tmengineerror();
@@ -101,28 +110,26 @@ void Termpr::tmshowvalue() {
 void Termpr::tmputvalue() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
-  if (!fetch(z)) {
+  if (!take(z)) {
     status = refused;
     return;
   }
-  position = zones_.entry(z).position;
   if (!tmfindfield()) return;
   value_field = value;
   fd_putvalue(mask);
   const Text<2> result = status;
-  write_back(z);
+  give_back(z);
   status = result;
 }
 
 void Termpr::tmgetvalue() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
-  if (!fetch(z)) {
+  if (!take(z)) {
     value.blank();
     status = refused;
     return;
   }
-  position = zones_.entry(z).position;
   if (!tmfindfield()) {
     value.blank();
     return;
