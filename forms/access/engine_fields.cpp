@@ -37,5 +37,8 @@ void Termpr::fd_showscreen() { calls_.fdshowscreen(status.span()); }
 void Termpr::fd_startenv() { calls_.fdstartenv(status.span()); }
 void Termpr::fd_readenv(std::span<char, 128> line) { calls_.fdreadenv(status.span(), line); }
 void Termpr::fd_end() { calls_.fdend(status.span()); }
+void Termpr::fd_clearkey() { calls_.fdclearkey(status.span()); }
+void Termpr::fd_getscreen(ScreenImage image) { calls_.fdgetscreen(status.span(), image); }
+void Termpr::fd_putscreen(ConstScreenImage image) { calls_.fdputscreen(status.span(), image); }
 
 }  // namespace forms::access

@@ -164,35 +164,19 @@ void Termpr::tmstart() {
   register_keys();
 }
 
-namespace {
-
-// One environment entry: the name before the first '=', the value up to a second '='.
-struct Setting {
-  Text<80> name;
-  Text<20> value;
-};
-
-Setting split_setting(std::string_view entry) {
-  Setting s;
-  const auto eq = entry.find('=');
-  s.name = entry.substr(0, eq);
-  if (eq != std::string_view::npos) {
-    s.value = entry.substr(eq + 1, entry.find('=', eq + 1) - (eq + 1));
-    for (char& c : s.value.bytes) c = platform::cp437::to_upper(c);
-  }
-  return s;
-}
-
-}  // namespace
-
-void Termpr::read_environment() {
+void Termpr::tmreadenvironment(const std::function<void(const Setting&)>& apply) {
   fd_startenv();
   Text<128> line;
   // The engine ends the walk at the end of the environment; the bound only guards it.
   for (int i = 0; i < max_scan_steps && ok(); ++i) {
     fd_readenv(line.span());
     if (!ok()) break;
-    const Setting s = split_setting(line.view());
+    apply(split_setting(line.view()));
+  }
+}
+
+void Termpr::read_environment() {
+  tmreadenvironment([&](const Setting& s) {
     if (s.name == "FDDISP") {
       if (s.value == "BIOS") options[0] = '0';
       if (s.value == "COMPATIBLE") options[0] = '1';
@@ -200,7 +184,7 @@ void Termpr::read_environment() {
       if (s.value == "FALSE") options[3] = '0';
       if (s.value == "TRUE") options[3] = '1';
     }
-  }
+  });
 }
 
 void Termpr::register_keys() {

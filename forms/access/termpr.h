@@ -22,10 +22,12 @@
 // (light red on red) and wait for a key; where the engine cannot show them they go to
 // the plain console. Every operation that refused or failed leaves status "99".
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "forms/access/environment.h"
 #include "forms/access/fields.h"
 #include "forms/access/help_request.h"
 #include "forms/access/keys.h"
@@ -142,6 +144,37 @@ class Termpr {
   void tmmessage();      // shows `value`, waits for a key, blanks it again
   void tmengineerror();  // "RAREVOZ ERROR: " + status + "/" + field name
 
+  // --- engine calls with the layer's parameter fields (the mask buffer unless a mask is
+  // given); status "99" without an engine ---
+  void fd_rarevoz();
+  void fd_findstart();
+  void fd_findnext(MaskBytes m);
+  void fd_showform(MaskBytes m);
+  void fd_putvalue(MaskBytes m);
+  void fd_getvalue(MaskBytes m);
+  void fd_showfield(MaskBytes m);
+  void fd_setcolor(std::span<const char, 1> attribute);
+  void fd_getcolor(std::span<char, 1> attribute);
+  void fd_userentry();
+  void fd_getkey();
+  void fd_setkey();
+  void fd_testposition();
+  void fd_butdown();
+  void fd_hidescreen();
+  void fd_showrest();
+  void fd_showscreen();
+  void fd_startenv();
+  void fd_readenv(std::span<char, 128> line);
+  void fd_end();
+  void fd_clearkey();
+  void fd_getscreen(ScreenImage image);
+  void fd_putscreen(ConstScreenImage image);
+
+  // --- the environment ---
+  // Every entry of the environment the engine hands out (fdstartenv, fdreadenv), split
+  // into its name and its upper-cased value.
+  void tmreadenvironment(const std::function<void(const Setting&)>& apply);
+
   // --- for tests and tools ---
   [[nodiscard]] const ZonePool& zones() const { return zones_; }
   // Zone `number` (01..10); an empty entry for any other number.
@@ -175,28 +208,6 @@ class Termpr {
   void read_environment();
   void register_keys();
   bool call_help();
-
-  // Engine calls with the layer's parameter fields; status "99" without an engine.
-  void fd_rarevoz();
-  void fd_findstart();
-  void fd_findnext(MaskBytes m);
-  void fd_showform(MaskBytes m);
-  void fd_putvalue(MaskBytes m);
-  void fd_getvalue(MaskBytes m);
-  void fd_showfield(MaskBytes m);
-  void fd_setcolor(std::span<const char, 1> attribute);
-  void fd_getcolor(std::span<char, 1> attribute);
-  void fd_userentry();
-  void fd_getkey();
-  void fd_setkey();
-  void fd_testposition();
-  void fd_butdown();
-  void fd_hidescreen();
-  void fd_showrest();
-  void fd_showscreen();
-  void fd_startenv();
-  void fd_readenv(std::span<char, 128> line);
-  void fd_end();
 
   EngineCalls& calls_;
   std::span<const mask::NamedMask> masks_;
