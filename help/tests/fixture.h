@@ -130,16 +130,21 @@ struct HelpRun {
   }
 
   // --- the runs; each ends at the wait where the script runs out ---
-  // User entry on the caller's field F010: F1 in the script asks for help on it.
+  // User entry on the caller's field F010, again and again: F1 in the script asks for
+  // help on it.
   void entry() {
     ended = h.run([&] {
-      tm.field_name = "F010";
-      tm.tmentry();
+      for (;;) {
+        tm.field_name = "F010";
+        tm.tmentry();
+      }
     });
   }
-  // A key wait of the caller: F1 asks for help without a field.
+  // Key waits of the caller: F1 asks for help without a field.
   void wait() {
-    ended = h.run([&] { tm.tmwaitkey(); });
+    ended = h.run([&] {
+      for (;;) tm.tmwaitkey();
+    });
   }
   // The help module called as the layer calls it, with this request block.
   void call(std::string_view program, std::string_view mask, std::string_view field) {

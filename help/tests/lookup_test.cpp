@@ -18,7 +18,7 @@ std::string help_source(std::string_view title, std::string_view pos) {
   s += R"(
     entry 4,3 "tasten" "T"
     entry 4,8 "rechner" "r"
-    entry 4,13 "umlaut" "ü"
+    entry 4,13 "umlaut" "Ü"
     entry 4,18 "doppelt" "AB"
     end
   )";
@@ -121,6 +121,125 @@ TEST(Lookup, ABlankLibraryNameWritesTwoConsoleLinesAndTouchesNothingElse) {
   EXPECT_EQ(r.h.machine().console().transcript(),
             "Dieses Programm ist das Hilfeprogramm f\x81r Pictora.\r\nAufruf nur durch Pictora!.\r\n");
   EXPECT_FALSE(std::filesystem::exists(r.reference_path()));
+}
+
+}  // namespace
+}  // namespace help::testing
+
+namespace help::testing {
+namespace {
+
+// Help on the caller's mask: by default the help mask "programm" at "0510".
+struct MaskHelp : HelpRun {
+  explicit MaskHelp(std::string_view help = "programm") {
+    standard_masks(*this);
+    reference("ORDALIS", "kunde", "", help);
+  }
+};
+
+TEST(Display, AReferenceToAMissingHelpMaskSaysSoAndHelpGoesOnUntilEsc) {
+  MaskHelp r("fehlt");
+  r.h.key(keys::f(1));
+  r.entry();
+  EXPECT_EQ(r.h.text(25, 1, 30), "Maske: 'fehlt' nicht gefunden ");
+  EXPECT_EQ(r.h.attr(25, 1), 0x4C);
+
+  // After a key the message is gone and help waits on its empty window of one cell
+  // (which draws nothing) until ESC.
+  MaskHelp waits("fehlt");
+  waits.h.key(keys::f(1)).key(keys::character('x')).type("T");
+  waits.entry();
+  EXPECT_EQ(waits.h.text(25, 1, 30), std::string(30, ' '));
+  EXPECT_EQ(title_seen(waits), "");
+  EXPECT_EQ(waits.h.text(2, 10, 5), "Meier");
+
+  HelpRun before;
+  before.entry();
+  MaskHelp ended("fehlt");
+  ended.h.key(keys::f(1)).key(keys::character('x')).key(keys::esc);
+  ended.entry();
+  EXPECT_EQ(first_difference(before.visible(), ended.visible()), "");
+}
+
+TEST(Display, TheWindowStandsWherePosSaysOrWhereTheLastOneStood) {
+  // Without "pos" the first help mask of a call meets a blank position, which the engine
+  // corrects to the bottom-right corner.
+  MaskHelp first("tasten");
+  first.h.key(keys::f(1));
+  first.entry();
+  EXPECT_EQ(title_seen(first), "Tasten at 20,53");
+
+  // From "programm" at 0510 by letter to "tasten" (no "pos") and on to "umlaut" (blank
+  // "pos"): both stay where "programm" stood.
+  for (const char* typed : {"t", "tü"}) {
+    MaskHelp r;
+    r.h.key(keys::f(1)).type(typed);
+    r.entry();
+    EXPECT_EQ(title_seen(r), std::string_view(typed) == "t" ? "Tasten at 6,12" : "Umlaute at 6,12") << typed;
+  }
+}
+
+TEST(Display, LinksAreFollowedByClickAndByTheirLetterAlone) {
+  struct Case {
+    const char* typed;
+    std::optional<std::pair<int, int>> click;
+    const char* seen;
+  };
+  // "programm" at 0510: its links "T" at 8,12, "r" at 8,17, "Ü" at 8,22, "AB" at 8,27.
+  for (const Case& c : {
+           Case{"r", {}, "Rechner at 4,7"},         // "r" chooses the value "r"
+           Case{"R", {}, "Rechner at 4,7"},         // and so does "R"
+           Case{"T", {}, "Tasten at 6,12"},         // no "pos": where "programm" stood
+           Case{"ü", {}, "Umlaute at 6,12"},        // "ü" chooses "Ü"
+           Case{"a", {}, "Programmhilfe at 6,12"},  // "AB" is never chosen by a key
+           Case{"b", {}, "Programmhilfe at 6,12"}, Case{"", std::pair{8, 17}, "Rechner at 4,7"},
+           Case{"", std::pair{8, 28}, "Doppelt at 2,3"},  // a click follows any link
+       }) {
+    MaskHelp r;
+    r.h.key(keys::f(1)).type(c.typed);
+    if (c.click) r.h.click(c.click->first, c.click->second);
+    r.entry();
+    EXPECT_EQ(title_seen(r), c.seen) << c.typed;
+  }
+}
+
+TEST(Display, EscPosAndClicksBesideTheLinksEndHelpWithTheScreenRestored) {
+  HelpRun before;
+  before.entry();
+  struct Case {
+    const char* what;
+    std::optional<std::pair<int, int>> click;
+  };
+  // "programm" at 0510: "pos" at 5,35, its title text at 6,12.
+  for (const Case& c : {Case{"ESC", {}}, Case{"pos", std::pair{5, 36}}, Case{"a text", std::pair{6, 14}},
+                        Case{"outside", std::pair{20, 70}}}) {
+    MaskHelp r;
+    r.h.key(keys::f(1));
+    if (c.click) {
+      r.h.click(c.click->first, c.click->second);
+    } else {
+      r.h.key(keys::esc);
+    }
+    r.entry();
+    EXPECT_EQ(first_difference(before.visible(), r.visible()), "") << c.what;
+  }
+  // After a link and a drag too.
+  MaskHelp r;
+  r.h.key(keys::f(1)).type("r").press(3, 6).move(10, 40).move(12, 41).release(12, 41).key(keys::esc);
+  r.entry();
+  EXPECT_EQ(first_difference(before.visible(), r.visible()), "");
+}
+
+TEST(Display, TheWindowFollowsThePointerWhileMoveIsDragged) {
+  MaskHelp r;
+  const auto stored = r.library("programm");
+  r.h.key(keys::f(1)).press(5, 11).move(7, 14).move(12, 41).release(12, 41);
+  r.entry();
+  EXPECT_EQ(title_seen(r), "Programmhilfe at 13,43");
+  // The screen under its first places is the caller's again.
+  EXPECT_EQ(r.h.text(6, 3, 10), "**********");
+  // A drag in user mode stores nothing.
+  EXPECT_EQ(r.library("programm"), stored);
 }
 
 }  // namespace
