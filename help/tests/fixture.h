@@ -60,8 +60,10 @@ inline platform::headless::Options options_with(std::vector<std::string> environ
 }
 
 struct HelpRun {
-  explicit HelpRun(std::vector<std::string> environment = {})
-      : h(options_with(std::move(environment))),
+  // The help files lie in `files` (a temporary directory of the test's own by default).
+  explicit HelpRun(std::vector<std::string> environment = {}, std::filesystem::path files = {})
+      : files_dir(files.empty() ? dir.path() : std::move(files)),
+        h(options_with(std::move(environment))),
         engine(h.machine()),
         calls(h.machine(), &engine),
         screen(caller_screen()),
@@ -78,8 +80,8 @@ struct HelpRun {
     tm.tmshowmask();
   }
 
-  [[nodiscard]] std::filesystem::path library_path() const { return dir / "ordahlp.frm"; }
-  [[nodiscard]] std::filesystem::path reference_path() const { return dir / "ordaref.idd"; }
+  [[nodiscard]] std::filesystem::path library_path() const { return files_dir / "ordahlp.frm"; }
+  [[nodiscard]] std::filesystem::path reference_path() const { return files_dir / "ordaref.idd"; }
 
   // --- the files ---
   void reference(std::string_view program, std::string_view mask, std::string_view field, std::string_view help) {
@@ -110,11 +112,12 @@ struct HelpRun {
     }
   }
   // What the files hold now: the help mask of a reference (nullopt without one), a
-  // library record.
+  // library record. Opened for reading and writing as the help module opens them, which
+  // also rolls back a save that was cut off.
   [[nodiscard]] std::optional<std::string> referenced(std::string_view program, std::string_view mask,
                                                       std::string_view field) const {
     runtime::IndexedFile f(reference_path(), runtime::help_reference_layout);
-    if (!f.open_input().ok()) return std::nullopt;
+    if (!f.open_io().ok()) return std::nullopt;
     std::array<char, 54> r{};
     const auto got = f.read(padded(program, 8) + padded(mask, 12) + padded(field, 22), r);
     if (!got.status.ok()) return std::nullopt;
@@ -122,7 +125,7 @@ struct HelpRun {
   }
   [[nodiscard]] std::optional<std::string> library(std::string_view name) const {
     runtime::IndexedFile f(library_path(), runtime::help_library_layout);
-    if (!f.open_input().ok()) return std::nullopt;
+    if (!f.open_io().ok()) return std::nullopt;
     std::array<char, 5008> r{};
     const auto got = f.read(padded(name, 12), r);
     if (!got.status.ok()) return std::nullopt;
@@ -169,6 +172,7 @@ struct HelpRun {
   }
 
   runtime::testing::TempDir dir;
+  std::filesystem::path files_dir;
   platform::headless::Headless h;
   forms::Rarevoz engine;
   forms::access::DirectEngineCalls calls;
