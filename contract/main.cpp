@@ -1,5 +1,6 @@
 // The executable ORDALIS: the contract application in the user's terminal, printing to
-// the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set).
+// the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set), with the
+// help files shipped beside it.
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
 #include "platform/machine.h"
@@ -12,7 +13,7 @@ int main() {
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);
-        return contract::run_ordalis(machine, &engine);
+        return contract::run_ordalis(machine, &engine, {.shipped_help = machine.modules().directory()});
       },
       printer);
 }

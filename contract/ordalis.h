@@ -9,6 +9,7 @@
 //   contract::register_called_programs(m, engine);
 //   return contract::run_ordalis(m, &engine);
 #include <filesystem>
+#include <optional>
 
 #include "contract/logic/settings_file.h"
 
@@ -24,6 +25,9 @@ namespace contract {
 struct RunOptions {
   // The contract text settings file; a plain name lies in the current directory.
   std::filesystem::path settings_file{settings_file_name};
+  // Where the shipped help files lie (beside the executable). When set, a start in a
+  // folder that has neither help file copies the pair there first.
+  std::optional<std::filesystem::path> shipped_help{};
 };
 
 // Adds the programs ORDALIS calls by name to the machine: the calculator ("RADEDU",

@@ -1,13 +1,15 @@
 #pragma once
-// The help module's texts, in code page 437.
+// The help module's texts, written in UTF-8 and kept in code page 437.
 #include <string_view>
+
+#include "platform/cp437.h"
 
 namespace help::messages {
 
+using namespace platform::cp437::literals;
+
 // On the plain console when the module is started without a help library named.
-inline constexpr std::string_view alone_first =
-    "Dieses Programm ist das Hilfeprogramm f\x81"
-    "r Pictora.";
+inline constexpr std::string_view alone_first = "Dieses Programm ist das Hilfeprogramm für Pictora."_cp437;
 inline constexpr std::string_view alone_second = "Aufruf nur durch Pictora!.";
 
 // "Dateifehler 35 bei Datei HREF"

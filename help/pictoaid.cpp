@@ -13,24 +13,23 @@ namespace help {
 
 namespace {
 
+using forms::access::EventCode;
 using forms::access::joined;
+using forms::access::KeyNumber;
+using forms::access::keys::button;
 using forms::access::keys::ButtonKey;
-namespace number = forms::access::keys::number;
-namespace event = forms::access::keys::event;
 
 // The only key buttons the help module's layer knows.
 constexpr std::array<ButtonKey, 7> key_names{{
-    {"#ESC", 1, 0},
-    {"#TAB", 6, 0},
-    {"#F1", 8, 0},
-    {"#F2", 9, 0},
-    {"#F3", 10, 0},
-    {"#F4", 11, 0},
-    {"#F5", 12, 0},
+    button("#ESC", KeyNumber::esc),
+    button("#TAB", KeyNumber::tab),
+    button("#F1", KeyNumber::f1),
+    button("#F2", KeyNumber::f2),
+    button("#F3", KeyNumber::f3),
+    button("#F4", KeyNumber::f4),
+    button("#F5", KeyNumber::f5),
 }};
 static_assert(key_names.size() == 7);
-
-constexpr unsigned key_f2 = 9;
 constexpr std::int32_t redraw_pause_cs = 5;    // after hidden drawing was switched on
 constexpr std::int32_t pressed_pause_cs = 30;  // a link chosen by its letter shows pressed
 constexpr int max_scan_steps = static_cast<int>(forms::mask::buffer_size);
@@ -216,7 +215,7 @@ Next HelpCall::show_help_mask() {
     report_file_error(library_tag, read.status);
     return Next::end_call;
   } else {
-    tm_.status = "99";  // the blank buffer shows as an engine error below
+    tm_.status = forms::status::refused;  // the blank buffer shows as an engine error below
   }
 
   if (find_object(pos_object)) {
@@ -240,15 +239,15 @@ Next HelpCall::user_loop() {
 // One event while a help mask is shown. `links`: a click on an object follows it (not
 // for the event that ends a drag).
 Next HelpCall::handle_event(bool links) {
-  if (links && tm_.key() == number::object_click) {
+  if (links && tm_.key() == KeyNumber::object_click) {
     const auto& name = tm_.hit_object_name;
     if (name.is_blank() || name == pos_object) return Next::end_call;  // beside the help, or on "pos"
     if (name == move_object) return drag_help_mask();
     help_mask_name_ = name.view().substr(0, help_mask_name_.size);
     return show_help_mask();
   }
-  if (tm_.key() == number::esc) return Next::end_call;
-  if (tm_.key() == key_f2 && mode_ == Mode::preview) return Next::to_dialog;
+  if (tm_.key() == KeyNumber::esc) return Next::end_call;
+  if (tm_.key() == KeyNumber::f2 && mode_ == Mode::preview) return Next::to_dialog;
   return press_typed_character();
 }
 
@@ -286,7 +285,7 @@ Next HelpCall::drag_help_mask() {
   bool moved = false;
   for (;;) {
     wait_event();
-    if (tm_.event() != event::drag) break;
+    if (tm_.event() != EventCode::drag) break;
     tm_.fd_hidescreen();
     if (tm_.ok()) pause(redraw_pause_cs);
     tm_.fd_putscreen(saved_screen_);

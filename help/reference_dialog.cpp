@@ -11,9 +11,10 @@ namespace help {
 
 namespace {
 
+using forms::access::EndCode;
+using forms::access::EventCode;
 using forms::access::joined;
-namespace number = forms::access::keys::number;
-namespace event = forms::access::keys::event;
+using forms::access::KeyNumber;
 
 constexpr std::string_view dialog_mask = "referenz";
 constexpr std::string_view information_mask = "information";
@@ -151,34 +152,34 @@ Next HelpCall::dialog_step() {
   } else if (tm_.value == "J") {
     selected_ = current_;
   }
-  const unsigned key = tm_.key();
-  if (key == number::object_click) {
+  const KeyNumber key = tm_.key();
+  if (key == KeyNumber::object_click) {
     const auto& hit = tm_.hit_object_name;
     if (is_digit(hit[1]) && is_digit(hit[2])) return pointer_choice();
     if (hit == move_object) return drag_dialog();
     return Next::go_on;
   }
   switch (key) {
-    case number::esc: return Next::end_call;
-    case key_f1: return secondary_screen(explanation_mask, explanation_position);
-    case key_f2: return preview();
-    case key_f3: return secondary_screen(information_mask, information_position);
-    case key_up: move(true); break;
-    case key_down: move(false); break;
-    case key_page_up:
+    case KeyNumber::esc: return Next::end_call;
+    case KeyNumber::f1: return secondary_screen(explanation_mask, explanation_position);
+    case KeyNumber::f2: return preview();
+    case KeyNumber::f3: return secondary_screen(information_mask, information_position);
+    case KeyNumber::up: move(true); break;
+    case KeyNumber::down: move(false); break;
+    case KeyNumber::page_up:
       leave_field();
       choose(DialogField::program_choice);
       current_ = DialogField::program_choice;
       break;
-    case key_page_down: {
+    case KeyNumber::page_down: {
       leave_field();
       const DialogField last = field_level() ? DialogField::field_choice : DialogField::mask_choice;
       choose(last);
       current_ = last;
       break;
     }
-    case number::none:
-      if (tm_.end() == forms::access::keys::end_code::enter) enter();
+    case KeyNumber::none:
+      if (tm_.end() == EndCode::enter) enter();
       break;
     default: break;
   }
@@ -316,7 +317,7 @@ Next HelpCall::drag_dialog() {
   stash_dialog();
   for (;;) {
     wait_event();
-    if (tm_.event() != event::drag) break;
+    if (tm_.event() != EventCode::drag) break;
     tm_.fd_hidescreen();
     if (tm_.ok()) pause(5);
     tm_.fd_putscreen(saved_screen_);
@@ -362,7 +363,7 @@ Next HelpCall::secondary_screen(std::string_view mask, std::string_view position
   }
   do {
     wait_event();
-  } while (tm_.key() != number::esc);
+  } while (tm_.key() != KeyNumber::esc);
   tm_.fd_putscreen(saved_screen_);
   if (!help_mask_name_.is_blank() && show_help_mask() == Next::end_call) return Next::end_call;
   current_ = remembered_;

@@ -80,6 +80,10 @@ void Machine::pause(std::int64_t cs) {
 
 void Machine::end_run(int exit_code, std::string message) { throw RunEnded{exit_code, std::move(message)}; }
 
+void Machine::end_if_pending() {
+  if (auto end = front_end_.pending_end()) handle(*end);
+}
+
 std::vector<std::string> process_environment() {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
@@ -123,7 +127,7 @@ void KeyboardBios::discard() {
 
 void KeyboardBios::take(const KeyStroke& k) {
   flags_ = static_cast<std::uint8_t>((flags_ & ~shift::held_keys) | (k.held & shift::held_keys));
-  if (k.extended() && k.scan == 0x52) flags_ ^= shift::insert_lock;
+  if (k.extended() && k.scan == keys::ins.scan) flags_ ^= shift::insert_lock;
 }
 
 // --- mouse driver ---

@@ -74,6 +74,8 @@ class Machine {
 
   // Ends the run: throws RunEnded, which the top of the program turns into the exit.
   [[noreturn]] void end_run(int exit_code, std::string message = {});
+  // Ends the run now when the front end has an end pending (see FrontEnd::pending_end).
+  void end_if_pending();
 
   // The input as it arrives from the front end (also for tests to inject events).
   [[nodiscard]] InputQueue& input() { return input_; }

@@ -10,6 +10,7 @@
 namespace contract {
 
 namespace {
+using namespace platform::cp437::literals;
 
 using runtime::append_line;
 using runtime::LineEnd;
@@ -136,12 +137,12 @@ void text_block(PageWriter& page, const PositionTable& positions, const Contract
     page.row({{4, edit_z9(s.down_payment_percentage).view()},
               {6, "% Anzahlung, DM"},
               {22, edit_zz_zz9_99(due).view()},
-              {31, ", sind bei Auftragserteilung f\x84llig."}});
+              {31, ", sind bei Auftragserteilung fällig."_cp437}});
   } else {
     page.row(text_line(s, 1));
   }
   if (s.on(TextSwitch::discount)) {
-    page.row({{4, "F\x81r eine Anzahlung von "},
+    page.row({{4, "Für eine Anzahlung von "_cp437},
               {27, edit_z9(s.discount_threshold_percentage).view()},
               {29, "% erhalten Sie "},
               {44, edit_z9(s.discount_percentage).view()},

@@ -75,7 +75,7 @@ struct OrdalisRun {
 
   // Runs the program until it ends or the script runs out at a wait.
   void run() {
-    ended = h.run([&] { exit_code = run_ordalis(h.machine(), &engine, {dir / "VERTRAG.DAT"}); });
+    ended = h.run([&] { exit_code = run_ordalis(h.machine(), &engine, {dir / "VERTRAG.DAT", shipped_help}); });
   }
   // The program came to its end by itself (not stopped at a wait).
   [[nodiscard]] bool finished() const { return !ended.has_value(); }
@@ -91,6 +91,7 @@ struct OrdalisRun {
   [[nodiscard]] const std::vector<std::string>& pages() { return h.printer().pages(); }
 
   runtime::testing::TempDir dir;
+  std::optional<std::filesystem::path> shipped_help;  // the help files to copy at start
   platform::headless::Headless h;
   forms::Rarevoz engine;
   std::optional<platform::RunEnded> ended;

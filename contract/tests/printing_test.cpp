@@ -266,7 +266,7 @@ TEST(Printing, RetryPrintsOnceThePrinterIsReady) {
 TEST(Printing, ADownPaymentDueThatDoesNotFitIsNotPrinted) {
   auto big = [](OrdalisRun& r) {
     r.numbered(4, "99999,99");
-    r.h.key(keys::tab).key(keys::space);  // the data screen; the proposal's refusal dismissed
+    r.h.key(keys::tab);  // the data screen
   };
   OrdalisRun refused;
   big(refused);
@@ -278,7 +278,7 @@ TEST(Printing, ADownPaymentDueThatDoesNotFitIsNotPrinted) {
   // Without the down payment sentence the contract prints.
   OrdalisRun off;
   big(off);
-  off.h.keys({keys::f(10), keys::space, keys::space, keys::tab, keys::space, keys::f(4)});
+  off.h.keys({keys::f(10), keys::space, keys::tab, keys::f(4)});
   off.run();
   ASSERT_EQ(off.pages().size(), 1u);
   EXPECT_NE(off.pages()[0].find("Bruttokaufpreis"), std::string::npos);

@@ -143,6 +143,49 @@ TEST(End, TheMakerWindowCanBeDragged) {
   EXPECT_FALSE(maker_window_at(r, 2, 19));
 }
 
+// The current directory for the length of a test.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+TEST(Start, AFolderWithoutHelpFilesGetsTheShippedPairBeforeTheTitle) {
+  runtime::testing::TempDir shipped;
+  runtime::testing::write_file(shipped / "ordahlp.frm", "shipped library");
+  runtime::testing::write_file(shipped / "ordaref.idd", "shipped references");
+
+  OrdalisRun fresh;
+  fresh.shipped_help = shipped.path();
+  {
+    InDirectory in(fresh.dir.path());
+    fresh.run();  // stops at the title picture
+  }
+  EXPECT_TRUE(on_title(fresh));
+  EXPECT_EQ(runtime::testing::read_file(fresh.dir / "ordahlp.frm"), "shipped library");
+  EXPECT_EQ(runtime::testing::read_file(fresh.dir / "ordaref.idd"), "shipped references");
+
+  // A folder with a help file of its own keeps it, and gets no second file beside it.
+  OrdalisRun own;
+  own.shipped_help = shipped.path();
+  runtime::testing::write_file(own.dir / "ordaref.idd", "the user's references");
+  {
+    InDirectory in(own.dir.path());
+    own.title();
+    own.run();
+  }
+  EXPECT_TRUE(on_address_screen(own));
+  EXPECT_EQ(runtime::testing::read_file(own.dir / "ordaref.idd"), "the user's references");
+  EXPECT_FALSE(std::filesystem::exists(own.dir / "ordahlp.frm"));
+}
+
 TEST(Start, WithoutTheEngineTheRunEndsAfterTheBanner) {
   platform::headless::Headless h;
   const auto ended = h.run([&] { (void)run_ordalis(h.machine(), nullptr); });

@@ -6,7 +6,7 @@
 namespace forms::access {
 
 namespace {
-constexpr std::string_view no_engine = "99";
+constexpr std::string_view no_engine = status::refused;
 }
 
 template <class F>

@@ -5,7 +5,7 @@
 namespace forms::access {
 
 namespace {
-constexpr std::string_view no_engine = "99";
+constexpr std::string_view no_engine = status::refused;
 
 const char* in(std::span<const char> s) { return s.data(); }
 char* out(std::span<char> s) { return s.data(); }

@@ -93,9 +93,10 @@ void Rarevoz::fdclearkey(Status st) {
 void Rarevoz::fdgetkey(Status st, In<4> timeout, Field<1> value, Field<3> function, Field<3> exit_code,
                        Field<4> pointer) {
   auto& s = *state_;
-  if (!s.begin(st)) return;
+  // Both codes are "000" whatever comes, also when the engine is not running.
   fields::write_number(function, 0);
   fields::write_number(exit_code, 0);
+  if (!s.begin(st)) return;
   s.show_for_input();
   const Event e = s.wait_event(fields::read_number(timeout));
   switch (e.kind) {

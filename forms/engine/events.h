@@ -5,6 +5,8 @@
 
 #include "forms/engine/editing/keytable.h"
 #include "forms/engine/fields.h"
+#include "forms/engine/rarevoz.h"
+#include "platform/input.h"
 
 namespace forms::detail {
 
@@ -32,13 +34,13 @@ struct Event {
 // How an input ended: the status, and for Enter or an exit key the exit code; a mouse
 // event also reports its cell.
 struct InputEnd {
-  std::string_view status = "00";
+  std::string_view status = forms::status::ok;
   int exit_code = 0;
   fields::Position cell{};
   bool mouse = false;
 };
 
-inline constexpr std::uint8_t ins_scan = 0x52;
+inline constexpr std::uint8_t ins_scan = platform::keys::ins.scan;
 inline constexpr int no_time_out = 0;
 
 }  // namespace forms::detail

@@ -18,7 +18,7 @@ constexpr std::size_t button_rows = 3;
 
 detail::Origin origin_of(fields::Position p) { return {p.row, p.col}; }
 
-void write_kind(Field<1> kind, RecordType t) { kind[0] = static_cast<char>(t); }
+void write_kind(Field<1> kind, RecordType t) { kind[0] = mask::letter(t); }
 
 std::span<std::uint8_t> content_of(MaskBytes mask, const mask::Record& r) {
   return mask.subspan(r.content_offset, r.content_length);

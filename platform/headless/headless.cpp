@@ -6,7 +6,10 @@
 
 namespace platform::headless {
 
-HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse) : clock_(clock), mouse_(mouse) {}
+HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse, AdapterKind adapter)
+    : clock_(clock), mouse_(mouse), adapter_(adapter) {
+  if (adapter_ != AdapterKind::none) font_.emplace();
+}
 
 void HeadlessFrontEnd::present(const Frame& frame) {
   ++presents_;
@@ -57,7 +60,7 @@ WaitResult HeadlessFrontEnd::pause(InputQueue&, std::int64_t cs) {
 
 Headless::Headless(Options options)
     : clock_(options.start),
-      front_(clock_, options.mouse),
+      front_(clock_, options.mouse, options.adapter),
       machine_(front_, clock_, printer_, std::move(options.environment), std::move(options.module_dir)) {}
 
 Headless& Headless::key(KeyStroke k) {

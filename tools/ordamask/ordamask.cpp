@@ -6,21 +6,20 @@
 #include <iomanip>
 #include <ostream>
 
+#include "forms/engine/rarevoz.h"
 #include "masks/access.h"
 #include "masks/calculator.h"
 #include "masks/contract.h"
 #include "masks/help.h"
+#include "platform/cp437.h"
+#include "tools/helpfiles/files.h"
 #include "tools/maskc/maskc.h"
 
 namespace ordamask {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: ordamask list                               the built-in masks: PROGRAM MASKNAME SIZE\n"
-    "       ordamask dump NAME                          the mask's bytes on standard output\n"
-    "       ordamask show NAME|FILE                     its records as mask source\n"
-    "       ordamask render NAME|FILE [RRCC] [--ansi]   drawn by the engine at RRCC (0101)\n";
+constexpr std::string_view usage = usage_text;
 
 // A mask file read for show or render is at most this long (a mask fits in 4096 bytes;
 // a longer file is listed with the rest as raw bytes).
@@ -32,10 +31,42 @@ struct Loaded {
   std::string file;
 };
 
+// A help mask of a library, named LIBRARY:NAME; nullopt (and no message) when `name`
+// is not of that form or the library is no file.
+std::optional<std::optional<Loaded>> load_from_library(std::string_view name, std::ostream& err) {
+  const auto colon = name.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const std::string file(name.substr(0, colon));
+  const std::string mask = platform::cp437::from_utf8(name.substr(colon + 1));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  runtime::IndexedFile lib(file, runtime::help_library_layout);
+  if (const auto s = lib.open_input(); !s.ok()) {
+    err << "ordamask: " << file << ": cannot be opened: " << helpfiles::status_reason(s, lib.layout()) << "\n";
+    return std::optional<Loaded>{};
+  }
+  std::string record(runtime::help_library_layout.max_record, ' ');
+  const auto r = lib.read(mask, record);
+  (void)lib.close();
+  if (!r.status.ok()) {
+    err << "ordamask: " << file << ": "
+        << (r.status == platform::file_status::not_found
+                ? "no help mask '" + std::string(name.substr(colon + 1)) + "'"
+                : "cannot be read: " + helpfiles::status_reason(r.status, lib.layout()))
+        << "\n";
+    return std::optional<Loaded>{};
+  }
+  const std::size_t length = std::max(r.length, helpfiles::library_name_width);
+  return Loaded{{record.begin() + helpfiles::library_name_width, record.begin() + static_cast<std::ptrdiff_t>(length)},
+                std::string(mask),
+                {}};
+}
+
 std::optional<Loaded> load(std::string_view name, bool allow_file, std::ostream& err) {
   for (const auto& m : builtin_masks()) {
     if (m.name == name) return Loaded{{m.bytes.begin(), m.bytes.end()}, std::string(m.name), {}};
   }
+  if (auto member = load_from_library(name, err)) return std::move(*member);
   const std::filesystem::path path{std::string(name)};
   std::error_code ec;
   if (allow_file && std::filesystem::is_regular_file(path, ec)) {
@@ -100,7 +131,7 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
   out << r.screen;
   if (r.position != position)
     err << "ordamask: the mask does not fit at " << position << "; drawn at " << r.position << "\n";
-  if (r.status != "00") {
+  if (r.status != forms::status::ok.view()) {
     err << "ordamask: the engine reported status " << r.status << "\n";
     return exit_failed;
   }
@@ -123,6 +154,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     return exit_usage;
   }
   const std::string_view command = args[0];
+  if (command == "help" && args.size() > 1) return help_command(args.subspan(1), out, err);
+  if (command == "ref") return ref_command(args.subspan(1), out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     out << usage;
     return exit_ok;

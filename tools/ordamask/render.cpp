@@ -68,6 +68,9 @@ Rendering render(std::span<const std::uint8_t> mask, std::string_view position, 
     result.position = std::string(where.begin(), where.end());
   }
   result.status = std::string(status.begin(), status.end());
+  const auto& video = h.machine().video();
+  const auto page = video.page(video.active_page());
+  std::copy_n(page.begin(), result.cells.size(), result.cells.begin());
   result.screen = ansi ? ansi_screen(h) : h.screen() + "\n";
   return result;
 }

@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -118,6 +122,36 @@ TEST(PrinterTarget, DevicesGetTheBytesAsTheyCome) {
   EXPECT_FALSE(std::filesystem::exists("/dev/ordalis-no-such-printer"));
   PrinterTarget null("/dev/null");
   EXPECT_EQ(print_page(null, "x\x0C"), fs::success);
+}
+
+// The terminal the program draws on is never its printer: the raw page would land on its
+// screen. Another terminal device, such as a serial printer's, is one.
+TEST(PrinterTarget, TheOwnTerminalIsNoPrinter) {
+  int master = -1, slave = -1;
+  std::array<char, 128> name{};
+  ASSERT_EQ(::openpty(&master, &slave, name.data(), nullptr, nullptr), 0);
+  posix::Fd master_fd(master), slave_fd(slave);
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  struct stat st {};
+  ASSERT_EQ(::fstat(slave, &st), 0);
+  const std::array own{st.st_rdev};
+  EXPECT_EQ(int{probe_printer(name.data(), own)}, 0x08);
+  EXPECT_EQ(int{probe_printer(name.data(), {})}, 0x90);
+
+  PrinterTarget serial(name.data());  // this test's own terminal is not that one
+  EXPECT_EQ(int{serial.status()}, 0x90);
+  EXPECT_EQ(print_page(serial, "Seite\r\n\x0C"), fs::success);
+  std::array<char, 16> got{};
+  EXPECT_EQ(std::string(got.data(), static_cast<std::size_t>(::read(master, got.data(), got.size()))), "Seite\r\n\x0C");
+
+  const auto mine = own_terminals();
+  EXPECT_NE(std::find(mine.begin(), mine.end(), makedev(5, 0)), mine.end());  // /dev/tty
+  if (posix::Fd tty(::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC)); tty.valid()) {
+    EXPECT_EQ(int{probe_printer("/dev/tty")}, 0x08);
+  }
 }
 
 }  // namespace
