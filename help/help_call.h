@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "forms/access/engine_calls.h"
+#include "forms/access/form.h"
 #include "forms/access/help_request.h"
 #include "forms/access/termpr.h"
 #include "help/help_files.h"
@@ -16,6 +17,9 @@ namespace help {
 
 using forms::access::HelpRequest;
 using forms::access::Termpr;
+
+// Hundredths to wait after hidden drawing was switched on, before the screen is drawn.
+inline constexpr std::int32_t redraw_pause_cs = 5;
 
 enum class Mode : char {
   user = '0',
@@ -69,7 +73,7 @@ class HelpCall {
   void show_buffer();  // fdshowform, once more at the engine's corrected position
   bool find_object(std::string_view name);
   void pause(std::int32_t cs);
-  void wait_event();
+  void wait_event();  // the next event into in_
 
   // --- user mode ---
   Next user_loop();
@@ -106,10 +110,14 @@ class HelpCall {
   [[nodiscard]] Names& names(Level level) { return levels_.at(static_cast<std::size_t>(level) - 1); }
 
   static constexpr std::size_t dialog_size = 323;
+  // The layer works on the mask buffer alone, which it calls zone 01.
+  static constexpr unsigned buffer_zone = 1;
 
   forms::access::EngineCalls& calls_;
   HelpRequest request_;
   Termpr tm_;
+  forms::access::Form form_{tm_};
+  forms::access::Input in_{};  // how the last key wait or entry ended
   HelpFiles files_;
   Mode mode_ = Mode::user;
   char found_level_ = '0';  // "1".."3" the level found, "4" none (developer mode)

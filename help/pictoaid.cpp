@@ -30,7 +30,7 @@ constexpr std::array<ButtonKey, 7> key_names{{
     button("#F5", KeyNumber::f5),
 }};
 static_assert(key_names.size() == 7);
-constexpr std::int32_t redraw_pause_cs = 5;    // after hidden drawing was switched on
+
 constexpr std::int32_t pressed_pause_cs = 30;  // a link chosen by its letter shows pressed
 constexpr int max_scan_steps = static_cast<int>(forms::mask::buffer_size);
 
@@ -125,10 +125,7 @@ void HelpCall::end_call() {
   tm_.fd_putscreen(saved_screen_);
 }
 
-void HelpCall::message(std::string_view text) {
-  tm_.value = text;
-  tm_.tmmessage();
-}
+void HelpCall::message(std::string_view text) { form_.message(text); }
 
 void HelpCall::report_file_error(std::string_view tag, FileStatus status) {
   message(joined<80>({messages::file_error_before, status.text(), messages::file_error_middle, tag}).view());
@@ -171,10 +168,7 @@ void HelpCall::pause(std::int32_t cs) {
   tm_.tmdelaywait();
 }
 
-void HelpCall::wait_event() {
-  tm_.value.blank();  // a mouse event leaves no character behind
-  tm_.tmwaitkey();
-}
+void HelpCall::wait_event() { in_ = form_.wait_key(buffer_zone); }
 
 bool HelpCall::find_object(std::string_view name) {
   tm_.fd_findstart();
@@ -239,15 +233,15 @@ Next HelpCall::user_loop() {
 // One event while a help mask is shown. `links`: a click on an object follows it (not
 // for the event that ends a drag).
 Next HelpCall::handle_event(bool links) {
-  if (links && tm_.key() == KeyNumber::object_click) {
-    const auto& name = tm_.hit_object_name;
+  if (links && in_.key == KeyNumber::object_click) {
+    const auto& name = in_.hit;
     if (name.is_blank() || name == pos_object) return Next::end_call;  // beside the help, or on "pos"
     if (name == move_object) return drag_help_mask();
     help_mask_name_ = name.view().substr(0, help_mask_name_.size);
     return show_help_mask();
   }
-  if (tm_.key() == KeyNumber::esc) return Next::end_call;
-  if (tm_.key() == KeyNumber::f2 && mode_ == Mode::preview) return Next::to_dialog;
+  if (in_.key == KeyNumber::esc) return Next::end_call;
+  if (in_.key == KeyNumber::f2 && mode_ == Mode::preview) return Next::to_dialog;
   return press_typed_character();
 }
 
@@ -255,7 +249,7 @@ Next HelpCall::handle_event(bool links) {
 // ("a" chooses "A" and "a", "ü" chooses "Ü"); the object shows pressed for a moment and
 // its help mask follows.
 Next HelpCall::press_typed_character() {
-  const char typed = platform::cp437::to_upper(tm_.value[0]);
+  const char typed = platform::cp437::to_upper(in_.value[0]);
   if (typed == ' ') return Next::go_on;  // a key without a character, or a mouse event
   const std::string_view wanted(&typed, 1);
   tm_.fd_findstart();
@@ -285,11 +279,11 @@ Next HelpCall::drag_help_mask() {
   bool moved = false;
   for (;;) {
     wait_event();
-    if (tm_.event() != EventCode::drag) break;
+    if (in_.event != EventCode::drag) break;
     tm_.fd_hidescreen();
     if (tm_.ok()) pause(redraw_pause_cs);
     tm_.fd_putscreen(saved_screen_);
-    tm_.position = tm_.pointer.view().substr(0, 4);
+    tm_.position = in_.pointer;
     show_buffer();
     tm_.fd_findstart();
     moved = true;

@@ -90,11 +90,7 @@ void HelpCall::open_dialog() {
 
 void HelpCall::put(DialogField field, std::string_view text) { put_field(name_of(field).view(), text); }
 
-void HelpCall::put_field(std::string_view field, std::string_view text) {
-  tm_.field_name = field;
-  tm_.value = text;
-  tm_.tmshowvalue();
-}
+void HelpCall::put_field(std::string_view field, std::string_view text) { form_.show(buffer_zone, field, text); }
 
 void HelpCall::choose(DialogField radio) {
   put(radio, "J");
@@ -145,16 +141,16 @@ void HelpCall::fill_dialog() {
 
 Next HelpCall::dialog_step() {
   remembered_ = current_;
-  tm_.field_name = name_of(current_);
-  tm_.tmentry();
+  form_.keep_entry_place();
+  in_ = form_.enter(buffer_zone, name_of(current_), forms::access::Form::TypedAhead::kept);
   if (is_name(current_)) {
-    names(level_of(current_)).working = tm_.value.view().substr(0, 12);
-  } else if (tm_.value == "J") {
+    names(level_of(current_)).working = in_.value.view().substr(0, 12);
+  } else if (in_.value == "J") {
     selected_ = current_;
   }
-  const KeyNumber key = tm_.key();
+  const KeyNumber key = in_.key;
   if (key == KeyNumber::object_click) {
-    const auto& hit = tm_.hit_object_name;
+    const auto& hit = in_.hit;
     if (is_digit(hit[1]) && is_digit(hit[2])) return pointer_choice();
     if (hit == move_object) return drag_dialog();
     return Next::go_on;
@@ -179,7 +175,7 @@ Next HelpCall::dialog_step() {
       break;
     }
     case KeyNumber::none:
-      if (tm_.end() == EndCode::enter) enter();
+      if (in_.end == EndCode::enter) enter();
       break;
     default: break;
   }
@@ -215,7 +211,7 @@ void HelpCall::move(bool up) {
 // not; Enter in a name field stores that level.
 void HelpCall::enter() {
   using F = DialogField;
-  const bool set = tm_.value == "J";
+  const bool set = in_.value == "J";
   switch (current_) {
     case F::program_choice: current_ = set ? F::program_name : F::mask_choice; break;
     case F::mask_choice: current_ = set ? F::mask_name : F::field_choice; break;
@@ -283,7 +279,7 @@ void HelpCall::store_level(Level level) {
 
 Next HelpCall::pointer_choice() {
   using F = DialogField;
-  const auto& hit = tm_.hit_object_name;
+  const auto& hit = in_.hit;
   const int n = (hit[1] - '0') * 10 + (hit[2] - '0');
   if (n < 1 || n > 6 || hit[0] != 'F' || hit[3] != '0') return Next::go_on;
   const auto chosen = static_cast<F>(n);
@@ -293,9 +289,7 @@ Next HelpCall::pointer_choice() {
   leave_field();
   if (!is_name(chosen)) {
     // The click has toggled the radio button, as the layer does with every choice item.
-    tm_.field_name = name_of(chosen);
-    tm_.tmgetvalue();
-    const bool now_set = tm_.value == "J";
+    const bool now_set = form_.get(buffer_zone, name_of(chosen)) == "J";
     if (chosen == F::field_choice && !field_level()) {
       if (now_set) choose(selected_);  // left as it was
       return Next::go_on;
@@ -317,11 +311,11 @@ Next HelpCall::drag_dialog() {
   stash_dialog();
   for (;;) {
     wait_event();
-    if (tm_.event() != EventCode::drag) break;
+    if (in_.event != EventCode::drag) break;
     tm_.fd_hidescreen();
-    if (tm_.ok()) pause(5);
+    if (tm_.ok()) pause(redraw_pause_cs);
     tm_.fd_putscreen(saved_screen_);
-    tm_.position = tm_.pointer.view().substr(0, 4);
+    tm_.position = in_.pointer;
     dialog_position_ = tm_.position;
     unstash_dialog();
     show_buffer();
@@ -363,7 +357,7 @@ Next HelpCall::secondary_screen(std::string_view mask, std::string_view position
   }
   do {
     wait_event();
-  } while (tm_.key() != KeyNumber::esc);
+  } while (in_.key != KeyNumber::esc);
   tm_.fd_putscreen(saved_screen_);
   if (!help_mask_name_.is_blank() && show_help_mask() == Next::end_call) return Next::end_call;
   current_ = remembered_;
