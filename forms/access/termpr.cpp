@@ -94,6 +94,15 @@ void Termpr::show(std::string_view message) {
 }
 
 void Termpr::tmmessage() {
+  // In the mask buffer workspace the position field is where the mask stands: it is
+  // the mask's again once the message is gone.
+  struct KeptPosition {
+    Termpr& tm;
+    Text<4> kept;
+    ~KeptPosition() {
+      if (tm.in_buffer()) tm.position = kept;
+    }
+  } keep{*this, position};
   last_zone_ = "00";
   position = status_line_position;
   const MaskBytes line(status_line_);

@@ -1,6 +1,7 @@
 // The help reference dialog of the developer mode (FDHELP=ON): the names of the three
 // levels, storing, replacing and deleting references, previews, the secondary screens.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <vector>
@@ -330,6 +331,61 @@ TEST(Dialog, TheDialogFollowsItsHandleAndEscEndsHelp) {
   ended.h.key(keys::f(1)).press(16, 17).move(5, 5).release(5, 5).key(keys::esc);
   ended.entry();
   EXPECT_EQ(first_difference(before.visible(), ended.visible()), "");
+}
+
+}  // namespace
+}  // namespace help::testing
+
+namespace help::testing {
+namespace {
+
+TEST(Dialog, OnlyFdhelpWithTheValueOnOpensTheDialog) {
+  struct Case {
+    const char* entry;
+    bool developer;
+  };
+  for (const Case& c :
+       {Case{"FDHELP=on", true}, Case{"FDHELP=On", true}, Case{"FDHELP=ON=1", true}, Case{"fdhelp=ON", false},
+        Case{"FDHELP=OFF", false}, Case{"FDHELP= ON", false}, Case{"FDHELPX=ON", false}}) {
+    HelpRun r({"PATH=/bin", c.entry});
+    r.help_mask("maske", small_help("Maske", "0820"));
+    r.reference("ORDALIS", "kunde", "", "maske");
+    r.h.key(keys::f(1));
+    r.entry();
+    EXPECT_EQ(r.h.text(16, 19, 13) == "Hilfereferenz", c.developer) << c.entry;
+    EXPECT_EQ(r.h.text(9, 22, 5), "Maske") << c.entry;  // the help mask found is shown in both modes
+  }
+}
+
+TEST(Dialog, AReferenceFileThatCannotBeWrittenNowIsReportedAndTheLevelStaysUnsaved) {
+  Developer r;
+  const std::string before = runtime::testing::read_file(r.reference_path());
+  // Another program is about to write: it may be read, not written.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(r.reference_path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  r.h.key(keys::f(1));
+  r.to_name(1).retype("neu").key(keys::enter);
+  r.entry();
+  EXPECT_EQ(r.h.text(25, 1, 29), "Dateifehler 61 bei Datei HREF");
+
+  Developer unsaved;
+  unsaved.h.key(keys::f(1));
+  unsaved.to_name(1).retype("neu").key(keys::enter);
+  unsaved.h.key(keys::character('x')).key(keys::up);  // the message, then out of the field
+  {
+    sqlite3* lock = nullptr;
+    ASSERT_EQ(sqlite3_open(unsaved.reference_path().c_str(), &lock), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lock, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    unsaved.entry();
+    sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(lock);
+  }
+  EXPECT_EQ(unsaved.names_seen()[0], "prog") << unsaved.h.screen();  // not taken for stored
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(runtime::testing::read_file(r.reference_path()), before);
+  EXPECT_EQ(unsaved.referenced("ORDALIS", "", ""), "prog");
 }
 
 }  // namespace
