@@ -70,6 +70,8 @@ class HelpCall {
 
   // --- help masks on the screen ---
   Next show_help_mask();
+  // Hidden drawing, the pause, and the caller's screen as it was.
+  void caller_screen_back();
   void show_buffer();  // fdshowform, once more at the engine's corrected position
   bool find_object(std::string_view name);
   void pause(std::int32_t cs);
@@ -85,6 +87,7 @@ class HelpCall {
   // --- the help reference dialog ---
   Next dialog();
   void open_dialog();
+  void show_dialog();  // the mask buffer at the dialog position
   void fill_dialog();
   Next dialog_step();
   Next pointer_choice();

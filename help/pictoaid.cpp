@@ -184,10 +184,14 @@ void HelpCall::show_buffer() { tm_.tmshowmask(); }
 
 // The help mask named help_mask_name_ over the caller's screen, at the position its "pos"
 // field holds (or where the last one stood).
-Next HelpCall::show_help_mask() {
+void HelpCall::caller_screen_back() {
   tm_.fd_hidescreen();
   if (tm_.ok()) pause(redraw_pause_cs);
   tm_.fd_putscreen(saved_screen_);
+}
+
+Next HelpCall::show_help_mask() {
+  caller_screen_back();
 
   std::fill(record_.bytes.begin(), record_.bytes.end(), ' ');
   std::copy(help_mask_name_.bytes.begin(), help_mask_name_.bytes.end(), record_.bytes.begin());
@@ -280,9 +284,7 @@ Next HelpCall::drag_help_mask() {
   for (;;) {
     wait_event();
     if (in_.event != EventCode::drag) break;
-    tm_.fd_hidescreen();
-    if (tm_.ok()) pause(redraw_pause_cs);
-    tm_.fd_putscreen(saved_screen_);
+    caller_screen_back();
     tm_.position = in_.pointer;
     show_buffer();
     tm_.fd_findstart();

@@ -77,15 +77,19 @@ void HelpCall::open_dialog() {
     tm_.mask_position = dialog_position_;
     tm_.tmloadmask();
   }
-  tm_.position = dialog_position_;
-  tm_.fd_findstart();
-  show_buffer();
+  show_dialog();
   if (back_from_preview) {
     current_ = remembered_;
     mode_ = Mode::developer;
     return;
   }
   fill_dialog();
+}
+
+void HelpCall::show_dialog() {
+  tm_.position = dialog_position_;
+  tm_.fd_findstart();
+  show_buffer();
 }
 
 void HelpCall::put(DialogField field, std::string_view text) { put_field(name_of(field).view(), text); }
@@ -312,18 +316,14 @@ Next HelpCall::drag_dialog() {
   for (;;) {
     wait_event();
     if (in_.event != EventCode::drag) break;
-    tm_.fd_hidescreen();
-    if (tm_.ok()) pause(redraw_pause_cs);
-    tm_.fd_putscreen(saved_screen_);
+    caller_screen_back();
     tm_.position = in_.pointer;
     dialog_position_ = tm_.position;
     unstash_dialog();
     show_buffer();
   }
   unstash_dialog();
-  tm_.position = dialog_position_;
-  tm_.fd_findstart();
-  show_buffer();
+  show_dialog();
   current_ = remembered;
   return Next::go_on;
 }
@@ -362,9 +362,7 @@ Next HelpCall::secondary_screen(std::string_view mask, std::string_view position
   if (!help_mask_name_.is_blank() && show_help_mask() == Next::end_call) return Next::end_call;
   current_ = remembered_;
   unstash_dialog();
-  tm_.position = dialog_position_;
-  tm_.fd_findstart();
-  show_buffer();
+  show_dialog();
   return Next::go_on;
 }
 

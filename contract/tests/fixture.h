@@ -81,13 +81,7 @@ struct OrdalisRun {
   [[nodiscard]] bool finished() const { return !ended.has_value(); }
 
   [[nodiscard]] std::filesystem::path settings() const { return dir / "VERTRAG.DAT"; }
-  [[nodiscard]] Image visible() {
-    Image img{};
-    const auto& v = h.machine().video();
-    const auto page = v.page(v.active_page());
-    std::copy_n(page.begin(), img.size(), img.begin());
-    return img;
-  }
+  [[nodiscard]] Image visible() const { return h.visible(); }
   [[nodiscard]] const std::vector<std::string>& pages() { return h.printer().pages(); }
 
   runtime::testing::TempDir dir;
@@ -112,15 +106,6 @@ class InDirectory {
   std::filesystem::path old_;
 };
 
-// Where two screens differ: "row r col c: 'x' 7f / 'y' 30", empty when they are equal.
-inline std::string first_difference(const Image& a, const Image& b) {
-  for (std::size_t i = 0; i < a.size(); i += 2) {
-    if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-      const std::size_t cell = i / 2;
-      return "row " + std::to_string(cell / 80 + 1) + " col " + std::to_string(cell % 80 + 1);
-    }
-  }
-  return {};
-}
+using platform::headless::first_difference;
 
 }  // namespace contract::testing

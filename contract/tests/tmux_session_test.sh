@@ -14,36 +14,8 @@ binary=${1:?usage: tmux_session_test.sh path/to/ordalis}
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-tmux-XXXXXX")
-socket="ordalis-test-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/tmux_lib.sh"
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t ordalis 2>/dev/null
-  exit 1
-}
-
-screen() { tm capture-pane -p -t ordalis 2>/dev/null; }
-
-# Runs the command until it succeeds, at most 10 seconds.
-wait_until() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-lacks() { ! shows "$1"; }
-wait_for() { wait_until shows "$1" || fail "no '$1' on the screen"; }
-wait_gone() { wait_until lacks "$1" || fail "'$1' stays on the screen"; }
-wait_file() { wait_until test -s "$1" || fail "no file $1"; }
-
-keys() { tm send-keys -t ordalis "$@"; }
 # Keys typed while the program is busy may be dropped, as each screen drops type-ahead
 # before its entry: sends the keys again until the screen shows `text`.
 keys_until() {
@@ -58,7 +30,6 @@ keys_until() {
   done
   fail "no '$text' on the screen after the keys $*"
 }
-text() { tm send-keys -t ordalis -l "$1"; }
 # A left click at a screen cell, as the terminal reports it (SGR mouse mode).
 click() { text $'\e'"[<0;$2;$1M"; text $'\e'"[<0;$2;$1m"; }
 

@@ -16,14 +16,7 @@ namespace {
 using runtime::testing::read_file;
 using runtime::testing::write_file;
 
-std::string small_help() {
-  return R"(
-    header height 5 width 24 flags 0x40 attribute 0x3f frame single
-    entry 1,20 "pos" 4 "0305"
-    text 2,3 "Hilfe"
-    end
-  )";
-}
+std::string small_help() { return help_window("Hilfe", "0305"); }
 
 // A help library of `count` masks of about 3 KB each, referenced on the mask level.
 void big_library(HelpRun& r, int count) {
@@ -146,26 +139,22 @@ TEST(DamagedFiles, AFileAnotherProgramHoldsLockedIsReported) {
 }
 
 TEST(DamagedFiles, ACorruptMaskIsDrawnAsFarAsTheEngineCanAndTheErrorShown) {
-  HelpRun r;
-  r.help_mask("kaputt", R"(
+  // A record of an unknown kind after the first text.
+  const std::string corrupt = R"(
     header height 5 width 24 flags 0x40 attribute 0x3f frame single
     text 2,3 "Bis hier"
     raw "Z" 1 2 3
     text 3,3 "nicht mehr"
     end
-  )");
+  )";
+  HelpRun r;
+  r.help_mask("kaputt", corrupt);
   r.reference("ORDALIS", "kunde", "", "kaputt");
   r.h.key(keys::f(1));
   r.entry();
   EXPECT_EQ(r.h.text(25, 1, 18), "RAREVOZ ERROR: 02/");
   HelpRun after;
-  after.help_mask("kaputt", R"(
-    header height 5 width 24 flags 0x40 attribute 0x3f frame single
-    text 2,3 "Bis hier"
-    raw "Z" 1 2 3
-    text 3,3 "nicht mehr"
-    end
-  )");
+  after.help_mask("kaputt", corrupt);
   after.reference("ORDALIS", "kunde", "", "kaputt");
   after.h.key(keys::f(1)).key(keys::character('x'));
   after.entry();

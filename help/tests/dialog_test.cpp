@@ -17,14 +17,7 @@ using platform::KeyStroke;
 // 18-20, column 53; their radio buttons at column 33.
 constexpr int first_name_row = 18, name_col = 53, radio_col = 33;
 
-std::string small_help(std::string_view title, std::string_view pos) {
-  std::string s = R"(
-    header height 5 width 24 flags 0x40 attribute 0x3f frame single
-    entry 1,1 "move" " \x1D "
-  )";
-  if (!pos.empty()) s += "entry 1,20 \"pos\" 4 \"" + std::string(pos) + "\"\n";
-  return s + "text 2,3 \"" + std::string(title) + "\"\nend\n";
-}
+std::string small_help(std::string_view title, std::string_view pos) { return help_window(title, pos); }
 
 // A developer at the caller's field F010 with help masks for every level and
 // references on all three levels.

@@ -52,6 +52,19 @@ inline std::vector<std::uint8_t> caller_screen() {
   )");
 }
 
+// A help mask source: a window of 5 rows and 24 columns with the handle "move" at its top
+// left, the "pos" field at the end of row 1 holding `pos` (none when empty), the title
+// at row 2, column 3, and `objects` (mask source lines) before its end.
+inline std::string help_window(std::string_view title, std::string_view pos, std::string_view objects = "",
+                               int height = 5, int width = 24) {
+  std::string s = "header height " + std::to_string(height) + " width " + std::to_string(width) +
+                  " flags 0x40 attribute 0x3f frame single\n";
+  s += "entry 1,1 \"move\" \" \\x1D \"\n";
+  if (!pos.empty()) s += "entry 1," + std::to_string(width - 4) + " \"pos\" 4 \"" + std::string(pos) + "\"\n";
+  s += "text 2,3 \"" + std::string(title) + "\"\n";
+  return s + std::string(objects) + "\nend\n";
+}
+
 inline platform::headless::Options options_with(std::vector<std::string> environment) {
   platform::headless::Options o;
   o.environment = std::move(environment);
@@ -157,13 +170,7 @@ struct HelpRun {
     ended = h.run([&] { tm.tmhelp(); });
   }
 
-  [[nodiscard]] Image visible() {
-    Image img{};
-    const auto& v = h.machine().video();
-    const auto page = v.page(v.active_page());
-    std::copy_n(page.begin(), img.size(), img.begin());
-    return img;
-  }
+  [[nodiscard]] Image visible() const { return h.visible(); }
 
   static std::string padded(std::string_view s, std::size_t n) {
     std::string r(s.substr(0, n));
@@ -182,15 +189,6 @@ struct HelpRun {
   std::optional<platform::RunEnded> ended;
 };
 
-// Where two screens differ: "row r col c", empty when they are equal.
-inline std::string first_difference(const Image& a, const Image& b) {
-  for (std::size_t i = 0; i < a.size(); i += 2) {
-    if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-      const std::size_t cell = i / 2;
-      return "row " + std::to_string(cell / 80 + 1) + " col " + std::to_string(cell % 80 + 1);
-    }
-  }
-  return {};
-}
+using platform::headless::first_difference;
 
 }  // namespace help::testing

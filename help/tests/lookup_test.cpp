@@ -9,20 +9,13 @@ namespace {
 
 // A help mask titled `title` at `pos` (no "pos" field when empty), with links.
 std::string help_source(std::string_view title, std::string_view pos) {
-  std::string s = R"(
-    header height 7 width 30 flags 0x40 attribute 0x3f frame single
-    entry 1,1 "move" " \x1D "
-  )";
-  if (!pos.empty()) s += "entry 1,26 \"pos\" 4 \"" + std::string(pos) + "\"\n";
-  s += "text 2,3 \"" + std::string(title) + "\"\n";
-  s += R"(
+  return help_window(title, pos, R"(
     entry 4,3 "tasten" "T"
     entry 4,8 "rechner" "r"
     entry 4,13 "umlaut" "Ü"
     entry 4,18 "doppelt" "AB"
-    end
-  )";
-  return s;
+  )",
+                     7, 30);
 }
 
 // The levels' help masks and the topics they link to.
@@ -80,21 +73,19 @@ TEST(Lookup, TheMostSpecificLevelWinsAndBlankPartsSkipTheirLevel) {
 }
 
 TEST(Lookup, F1InEntryAsksForTheFieldAndAKeyWaitForTheMask) {
-  HelpRun entry;
-  standard_masks(entry);
-  entry.reference("ORDALIS", "kunde", "F010", "feld");
-  entry.reference("ORDALIS", "kunde", "", "maske");
-  entry.h.key(keys::f(1));
-  entry.entry();
-  EXPECT_EQ(title_seen(entry), "Feldhilfe at 11,32");
-
-  HelpRun wait;
-  standard_masks(wait);
-  wait.reference("ORDALIS", "kunde", "F010", "feld");
-  wait.reference("ORDALIS", "kunde", "", "maske");
-  wait.h.key(keys::f(1));
-  wait.wait();
-  EXPECT_EQ(title_seen(wait), "Maskenhilfe at 9,22");
+  for (const bool in_entry : {true, false}) {
+    HelpRun r;
+    standard_masks(r);
+    r.reference("ORDALIS", "kunde", "F010", "feld");
+    r.reference("ORDALIS", "kunde", "", "maske");
+    r.h.key(keys::f(1));
+    if (in_entry) {
+      r.entry();
+    } else {
+      r.wait();
+    }
+    EXPECT_EQ(title_seen(r), in_entry ? "Feldhilfe at 11,32" : "Maskenhilfe at 9,22");
+  }
 }
 
 TEST(Lookup, AFirstCallCreatesBothFilesEmptyAndShowsNothing) {

@@ -15,16 +15,7 @@
 namespace help::testing {
 namespace {
 
-std::string help_at(std::string_view pos) {
-  return R"(
-    header height 5 width 24 flags 0x40 attribute 0x3f frame single
-    entry 1,1 "move" " \x1D "
-    entry 1,20 "pos" 4 ")" +
-         std::string(pos) + R"("
-    text 2,3 "Hilfe"
-    end
-  )";
-}
+std::string help_at(std::string_view pos) { return help_window("Hilfe", pos); }
 
 // A developer storing again and again: the program level's name back and forth between
 // "prog" and "neu", and the mask level's help mask dragged between 0820 and 1020.

@@ -15,37 +15,12 @@ command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-help-tmux-XXXXXX")
-socket="ordalis-help-test-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/../../contract/tests/tmux_lib.sh"
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t ordalis 2>/dev/null
-  exit 1
-}
-
-screen() { tm capture-pane -p -t ordalis 2>/dev/null; }
 # The screen with its colours, as escape sequences.
 coloured() { tm capture-pane -p -e -t ordalis 2>/dev/null; }
 
-# Runs the command until it succeeds, at most 10 seconds.
-wait_until() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-lacks() { ! shows "$1"; }
-wait_for() { wait_until shows "$1" || fail "no '$1' on the screen"; }
 same_as() { [ "$(coloured)" = "$1" ]; }
-keys() { tm send-keys -t ordalis "$@"; }
-text() { tm send-keys -t ordalis -l "$1"; }
 
 # The screen as it stands, then F1: the help window with `title` behind its handle; ESC:
 # the screen as it was, cell for cell and colour for colour.
