@@ -28,8 +28,6 @@ constexpr std::string_view no_field_name = "X*X*X*X*X*X*";
 constexpr std::string_view no_field = "X*X*X*X*X*X*X*X*X*X*X*";
 static_assert(no_field_name.size() == 12 && no_field.size() == 22);
 
-constexpr unsigned key_up = 2, key_down = 3, key_page_up = 4, key_page_down = 5, key_f1 = 8, key_f2 = 9, key_f3 = 10;
-
 constexpr forms::access::Text<30> name_of(DialogField f) {
   forms::access::Text<30> n;
   n[0] = 'F';
