@@ -235,3 +235,32 @@ TEST(Display, TheWindowFollowsThePointerWhileMoveIsDragged) {
 
 }  // namespace
 }  // namespace help::testing
+
+namespace help::testing {
+namespace {
+
+TEST(Display, AnEscButtonEndsHelpAndOtherKeyButtonsDoNothing) {
+  // "#ESC" ends help; "#F8" stands for no key of the help module and does nothing.
+  const std::string source = help_window("Knöpfe", "0510", R"(
+    button 2,12 "#F8" " F8 "
+    button 4,12 "#ESC" " ESC "
+  )",
+                                         7, 30);
+  HelpRun before;
+  before.entry();
+  for (const bool esc : {false, true}) {
+    HelpRun r;
+    r.help_mask("knoepfe", source);
+    r.reference("ORDALIS", "kunde", "", "knoepfe");
+    r.h.key(keys::f(1)).click(esc ? 9 : 7, 23);
+    r.entry();
+    if (esc) {
+      EXPECT_EQ(first_difference(before.visible(), r.visible()), "");
+    } else {
+      EXPECT_EQ(r.h.text(6, 12, 6), "Knöpfe");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace help::testing
