@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/runtime/install_files.h"
 #include "utilities/duzezore/duzezore.h"
+#include "utilities/rudavuvu/text_roll.h"
 
 namespace contract {
 
@@ -75,6 +76,7 @@ void end_program(Session& s) {
 void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine) {
   calculator::register_radedu(machine.programs(), machine, engine);
   utilities::register_duzezore(machine);
+  utilities::register_text_roll(machine, engine);
 }
 
 int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {

@@ -31,8 +31,8 @@ struct RunOptions {
 };
 
 // Adds the programs ORDALIS calls by name to the machine: the calculator ("RADEDU",
-// "radedu") and the printer test ("duzezore"). The animation programs of the maker
-// window are not part of this build; their calls resolve to nothing.
+// "radedu"), the printer test ("duzezore") and the animated text of the maker window
+// ("rudavuvu", "rodezuz1").
 void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine);
 
 // One run; returns the exit code (the return code of the last call). `engine` null:

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,7 +93,14 @@ struct OrdalisRun {
   int exit_code = -1;
 };
 
-// The current directory for the length of a test.
+// Where the build put the programs, the help module and the shipped help:
+// ORDALIS_BIN_DIR, which the test runner sets; else bin/ beside the tests' own folder.
+inline std::filesystem::path bin_dir() {
+  if (const char* dir = std::getenv("ORDALIS_BIN_DIR")) return dir;
+  return platform::executable_directory().parent_path() / "bin";
+}
+
+// The current directory for the length of a test (ORDALIS keeps its files there).
 class InDirectory {
  public:
   explicit InDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {

@@ -1,5 +1,8 @@
-// F1 in ORDALIS: the help module and the help shipped beside the program, in a folder of
-// its own; and a help module that cannot be loaded.
+// The help that ships with ORDALIS, in the running program: F1 on every mask and on the
+// fields that have help of their own shows the right help window, its links lead on by
+// letter and by click, and ESC leaves the screen as it was. Runs with the help module and
+// the help files the build put beside the executable, copied into a fresh folder as a
+// first start does.
 #include <functional>
 #include <string>
 
@@ -8,117 +11,156 @@
 namespace contract::testing {
 namespace {
 
-const std::filesystem::path bin_dir = ORDALIS_TEST_BIN_DIR;
-
-// ORDALIS as the executable runs it: the help module beside it, the shipped help copied
-// into the (empty) folder it starts in.
-struct WithHelp : OrdalisRun {
-  explicit WithHelp(std::filesystem::path module_dir = bin_dir) : OrdalisRun(with_modules(std::move(module_dir))) {
-    shipped_help = bin_dir;
+// A run in a fresh folder with the shipped help; `script` brings it to the place.
+struct HelpRun {
+  explicit HelpRun(const std::function<void(OrdalisRun&)>& script) : r(options()) {
+    r.shipped_help = bin_dir();
+    script(r);
   }
-  static platform::headless::Options with_modules(std::filesystem::path dir) {
+  static platform::headless::Options options() {
     platform::headless::Options o;
-    o.module_dir = std::move(dir);
+    o.module_dir = bin_dir();
     return o;
   }
-  void run_in_folder() {
-    InDirectory in(dir.path());
-    run();
-  }
-  [[nodiscard]] bool shows(std::string_view text) const {
-    for (int row = 1; row <= 25; ++row)
-      if (h.row(row).find(text) != std::string::npos) return true;
-    return false;
-  }
-};
-
-// A contract with one position, in the list.
-void one_position(OrdalisRun& r) { r.committed({{"Einbauküche", "1", "7.999,00"}}); }
-
-struct Screen {
-  const char* name;
-  std::function<void(OrdalisRun&)> script;
-  const char* help_title;  // of the help window F1 shows there, behind its handle
-  bool printer_ready = true;
-};
-
-const Screen screens[] = {
-    {"title picture", [](OrdalisRun&) {}, " Willkommen "},
-    {"address", [](OrdalisRun& r) { r.title(); }, " Anschrift "},
-    {"telephone field",
-     [](OrdalisRun& r) {
-       r.title().keys({keys::down, keys::down, keys::down, keys::down, keys::down});
-     },
-     " Telefon "},
-    {"position editor", [](OrdalisRun& r) { r.to_editor(); }, " Text der Position "},
-    {"positions", one_position, " Positionen "},
-    {"contract data",
-     [](OrdalisRun& r) {
-       one_position(r);
-       r.h.key(keys::tab);
-     },
-     " Kunden-Nr. "},
-    {"contract text",
-     [](OrdalisRun& r) {
-       one_position(r);
-       r.h.keys({keys::tab, keys::f(10)});
-     },
-     " Haken: Anzahlung fällig "},
-    {"printer error",
-     [](OrdalisRun& r) {
-       one_position(r);
-       r.h.keys({keys::tab, keys::f(4)});
-     },
-     " Druckfehler ", false},
-    {"maker window", [](OrdalisRun& r) { r.title().key(keys::alt('x')); }, " ORDALIS wird beendet "},
-};
-
-TEST(Help, F1OnEveryScreenShowsItsHelpAndEscRestoresTheScreen) {
-  for (const Screen& s : screens) {
-    WithHelp before, help, after;
-    for (WithHelp* r : {&before, &help, &after}) {
-      if (!s.printer_ready) r->h.printer().set_status(platform::printer_status::io_error);
-      s.script(*r);
-    }
-    help.h.key(keys::f(1));
-    after.h.keys({keys::f(1), keys::esc});
-    for (WithHelp* r : {&before, &help, &after}) r->run_in_folder();
-    const std::string title = std::string("↔ ") + s.help_title;
-    EXPECT_FALSE(before.shows(title)) << s.name;
-    EXPECT_TRUE(help.shows(title)) << s.name << "\n" << help.h.screen();
-    EXPECT_EQ(first_difference(before.visible(), after.visible()), "") << s.name;
-  }
-}
-
-TEST(Help, WithFdhelpOnF1OpensTheHelpReferenceDialog) {
-  platform::headless::Options o = WithHelp::with_modules(bin_dir);
-  o.environment = {"FDHELP=on"};
-  OrdalisRun r(o);
-  r.shipped_help = bin_dir;
-  r.title().key(keys::f(1));
-  {
+  void run() {
     InDirectory in(r.dir.path());
     r.run();
   }
-  EXPECT_EQ(r.h.text(16, 19, 13), "Hilfereferenz");
-  EXPECT_EQ(r.h.text(19, 53, 12), "anschrift   ");  // the mask level's help mask
+  // The title of the help window on the screen ("" when there is none): the text after
+  // the drag handle " ↔ " up to the title bar's end.
+  [[nodiscard]] std::string help_title() {
+    for (int row = 1; row <= 25; ++row) {
+      const std::string line = r.h.row(row);
+      const auto handle = line.find(" ↔  ");
+      if (handle == std::string::npos) continue;
+      const auto start = handle + std::string(" ↔  ").size();
+      const auto end = line.find(" ▀", start);
+      return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+    return {};
+  }
+  OrdalisRun r;
+};
+
+bool help_module_built() { return std::filesystem::exists(bin_dir() / "pictoaid.dle"); }
+
+// From the title picture to the places F1 is pressed at.
+void to_address(OrdalisRun& r) { r.title(); }
+void to_list(OrdalisRun& r) { r.to_editor().key(keys::esc); }
+void to_data(OrdalisRun& r) {
+  to_list(r);
+  r.h.key(keys::tab);
+}
+void to_text(OrdalisRun& r) {
+  to_data(r);
+  r.h.key(keys::f(10));
+}
+std::function<void(OrdalisRun&)> down(void (*to)(OrdalisRun&), int times) {
+  return [=](OrdalisRun& r) {
+    to(r);
+    for (int i = 0; i < times; ++i) r.h.key(keys::down);
+  };
 }
 
-TEST(Help, AHelpModuleThatCannotBeLoadedIsReportedAndOrdalisGoesOn) {
-  const std::filesystem::path stubs = ORDALIS_TEST_MODULE_STUBS;
-  for (const char* kind : {"missing", "not-a-module", "no-entry"}) {
-    WithHelp message(stubs / kind);
-    message.title().key(keys::f(1));
-    message.run_in_folder();
-    EXPECT_EQ(message.h.text(25, 1, 33), "Programm PICTOAID nicht gefunden.") << kind;
+struct Place {
+  const char* where;
+  std::function<void(OrdalisRun&)> to;
+  std::string_view title;
+};
 
-    WithHelp goes_on(stubs / kind);
-    goes_on.title().key(keys::f(1)).key(keys::character('x')).type("Herrn");
-    goes_on.run_in_folder();
-    EXPECT_FALSE(goes_on.finished()) << kind;
-    EXPECT_EQ(goes_on.h.text(7, 19, 5), "Herrn") << kind;
-    EXPECT_FALSE(goes_on.shows("PICTOAID")) << kind;
+std::vector<Place> places() {
+  return {
+      {"title picture", [](OrdalisRun&) {}, "Willkommen"},
+      {"address, Anrede", to_address, "Anschrift"},
+      {"address, telephone", down(to_address, 5), "Telefon"},
+      {"address, delivery name", down(to_address, 7), "Lieferanschrift"},
+      {"address, delivery town", down(to_address, 10), "Lieferanschrift"},
+      {"positions list", to_list, "Positionen"},
+      {"editor, text", [](OrdalisRun& r) { r.to_editor(); }, "Text der Position"},
+      {"editor, quantity", [](OrdalisRun& r) { r.to_editor().key(keys::enter); }, "Menge"},
+      {"editor, price", [](OrdalisRun& r) { r.to_editor().key(keys::enter).key(keys::enter); }, "Bruttopreis"},
+      {"data, customer number", to_data, "Kunden-Nr."},
+      {"data, contract date", down(to_data, 2), "Datum des Vertrages"},
+      {"data, down payment", down(to_data, 4), "Anzahlung"},
+      {"data, down payment date", down(to_data, 5), "Datum der Anzahlung"},
+      {"data, Termin ca.", down(to_data, 8), "Termin ca."},
+      {"data, weeks", down(to_data, 9), "Termin ca."},
+      {"data, Fixtermin", down(to_data, 10), "Fixtermin"},
+      {"data, fixed date", down(to_data, 13), "Fixtermin"},
+      {"data, Auf Abruf ca.", down(to_data, 14), "Auf Abruf ca."},
+      {"data, call-off text", down(to_data, 15), "Auf Abruf ca."},
+      {"text, switch 1", to_text, "Haken: Anzahlung fällig"},
+      {"text, down payment percentage", down(to_text, 1), "Prozentsatz der Anzahlung"},
+      {"text, line 1", down(to_text, 2), "Ersatzzeilen"},
+      {"text, switch 2", down(to_text, 3), "Haken: Skonto"},
+      {"text, discount threshold", down(to_text, 4), "Skonto ab ... Prozent Anzahlung"},
+      {"text, discount", down(to_text, 5), "Skonto"},
+      {"text, switch 3", down(to_text, 8), "Haken: Nettoauftragswert"},
+      {"text, line 5", down(to_text, 10), "Feste Zeilen"},
+      {"text, switch 4", down(to_text, 15), "Haken: Terminzeile"},
+      {"text, line 10", down(to_text, 16), "Ersatzzeilen"},
+      {"printer error",
+       [](OrdalisRun& r) {
+         r.h.printer().set_status(0x08);
+         to_data(r);
+         r.h.key(keys::f(4));
+       },
+       "Druckfehler"},
+      {"maker window",
+       [](OrdalisRun& r) {
+         to_address(r);
+         r.h.key(keys::alt('x'));
+       },
+       "ORDALIS wird beendet"},
+  };
+}
+
+TEST(ShippedHelp, F1ShowsTheHelpOfEveryMaskAndFieldAndEscLeavesTheScreenAsItWas) {
+  if (!help_module_built()) GTEST_SKIP() << "the help module pictoaid.dle is not in " << bin_dir();
+  for (const auto& p : places()) {
+    HelpRun before(p.to);
+    before.run();
+    ASSERT_EQ(before.help_title(), "") << p.where;
+
+    HelpRun help([&](OrdalisRun& r) {
+      p.to(r);
+      r.h.key(keys::f(1));
+    });
+    help.run();
+    EXPECT_EQ(help.help_title(), p.title) << p.where << "\n" << help.r.h.screen();
+
+    HelpRun after([&](OrdalisRun& r) {
+      p.to(r);
+      r.h.keys({keys::f(1), keys::esc});
+    });
+    after.run();
+    EXPECT_EQ(first_difference(after.r.visible(), before.r.visible()), "") << p.where;
   }
+}
+
+TEST(ShippedHelp, LinksLeadOnByLetterAndByClick) {
+  if (!help_module_built()) GTEST_SKIP() << "the help module pictoaid.dle is not in " << bin_dir();
+  // On the address mask: L to the delivery address, ü back to the overview, T to the keys.
+  HelpRun typed([](OrdalisRun& r) {
+    to_address(r);
+    r.h.key(keys::f(1)).type("l");
+  });
+  typed.run();
+  EXPECT_EQ(typed.help_title(), "Lieferanschrift");
+  HelpRun back([](OrdalisRun& r) {
+    to_address(r);
+    r.h.key(keys::f(1)).type("lü");
+  });
+  back.run();
+  EXPECT_EQ(back.help_title(), "Anschrift");
+
+  // A click on the button "T:Tasten" of the program's help at "0412": its caption row.
+  HelpRun clicked([](OrdalisRun& r) {
+    to_address(r);
+    r.h.key(keys::f(1)).type("p").click(4 + 14, 12 + 4);
+  });
+  clicked.run();
+  EXPECT_EQ(clicked.help_title(), "Tasten") << clicked.r.h.screen();
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ same_as() { [ "$(coloured)" = "$1" ]; }
 # the screen as it was, cell for cell and colour for colour.
 help_on() {
   local where=$1 title=$2 before i
-  # The screen is still: two captures a moment apart agree.
+  # The screen is still: captures over half a second agree.
   for ((i = 0; i < 50; i++)); do
     before=$(coloured)
-    sleep 0.1
+    sleep 0.5
     [ "$(coloured)" = "$before" ] && break
   done
   shows "↔  $title" && fail "$where: the help '$title' is there before F1"
@@ -84,6 +84,7 @@ keys Escape
 wait_until lacks "A C H T U N G !" || fail "the printer error window stays"
 keys M-x
 wait_for "Diese Software ist ein"
+wait_for "Ab 01.Januar 1995:"                          # the rolling text has come to its end
 help_on "maker window" "ORDALIS wird beendet"
 keys Tab
 for ((i = 0; i < 100; i++)); do [ -e "$work/exit.code" ] && break; sleep 0.02; done

@@ -18,6 +18,7 @@ void HeadlessFrontEnd::present(const Frame& frame) {
   std::copy(frame.cells.begin(), frame.cells.end(), last_.begin());
   info_ = frame;
   info_.cells = last_;
+  if (on_present) on_present(info_, clock_.monotonic_cs());
 }
 
 WaitResult HeadlessFrontEnd::wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) {
@@ -63,7 +64,8 @@ WaitResult HeadlessFrontEnd::pause(InputQueue&, std::int64_t cs) {
 Headless::Headless(Options options)
     : clock_(options.start),
       front_(clock_, options.mouse, options.adapter),
-      machine_(front_, clock_, printer_, std::move(options.environment), std::move(options.module_dir)) {}
+      machine_(front_, clock_, options.printer != nullptr ? *options.printer : printer_, std::move(options.environment),
+               std::move(options.module_dir)) {}
 
 Headless& Headless::key(KeyStroke k) {
   front_.script(InputEvent{k});

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ class HeadlessFrontEnd final : public FrontEnd {
 
   // Virtual time that may pass in time-outs after the script is used up.
   std::int64_t idle_budget_cs = 60 * 100;
+  // Called with every frame presented and the virtual time, for tests that follow what
+  // the screen shows over time.
+  std::function<void(const Frame&, std::int64_t now_cs)> on_present;
 
  protected:
   [[nodiscard]] std::int64_t now_cs() const override { return clock_.monotonic_cs(); }
@@ -86,6 +90,8 @@ struct Options {
   bool mouse = true;
   AdapterKind adapter = AdapterKind::none;  // vga: the VGA variant with a character generator
   std::filesystem::path module_dir = executable_directory();
+  // The machine's printer port; null: the MemoryPrinter that printer() returns.
+  PrinterPort* printer = nullptr;
 };
 
 class Headless {
