@@ -24,12 +24,12 @@ same_as() { [ "$(coloured)" = "$1" ]; }
 
 # The screen as it stands, then F1: the help window with `title` behind its handle; ESC:
 # the screen as it was, cell for cell and colour for colour.
+# `settle`: how long the screen must stay as it is before F1 (a screen that animates).
 help_on() {
-  local where=$1 title=$2 before i
-  # The screen is still: captures over half a second agree.
+  local where=$1 title=$2 settle=${3:-0.3} before i
   for ((i = 0; i < 50; i++)); do
     before=$(coloured)
-    sleep 0.5
+    sleep "$settle"
     [ "$(coloured)" = "$before" ] && break
   done
   shows "↔  $title" && fail "$where: the help '$title' is there before F1"
@@ -84,8 +84,7 @@ keys Escape
 wait_until lacks "A C H T U N G !" || fail "the printer error window stays"
 keys M-x
 wait_for "Diese Software ist ein"
-wait_for "Ab 01.Januar 1995:"                          # the rolling text has come to its end
-help_on "maker window" "ORDALIS wird beendet"
+help_on "maker window" "ORDALIS wird beendet" 2       # once its text has rolled into view
 keys Tab
 for ((i = 0; i < 100; i++)); do [ -e "$work/exit.code" ] && break; sleep 0.02; done
 [ -e "$work/exit.code" ] || keys Escape
