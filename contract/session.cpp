@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "forms/access/messages.h"
 #include "forms/engine/rarevoz.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace contract {
@@ -53,18 +55,40 @@ void Session::put_date_text(unsigned zone, int first_field, const TwoDigitDate& 
 
 // --- other programs ---
 
+namespace {
+// A program as the user knows it: "rudavuvu" is RUDAVUVU, "pictoaid.dle" PICTOAID.
+forms::access::Text<8> shown_program_name(std::string_view name) {
+  forms::access::Text<8> shown(name.substr(0, name.find('.')));
+  for (char& c : shown.bytes) c = platform::cp437::to_upper(c);
+  return shown;
+}
+}  // namespace
+
 void Session::call(std::string_view name, std::span<char> parameter) {
   const std::optional<int> result = machine_.programs().call(name, parameter);
   machine_.programs().cancel(name);
-  if (result) tm_.return_code = *result;
+  if (result) {
+    tm_.return_code = *result;
+    return;
+  }
+  // Nothing of that name can be called: said as the layer says it of the help module.
+  namespace messages = forms::access::messages;
+  show_message(forms::access::joined<80>({messages::program_missing_before, shown_program_name(name).trimmed(),
+                                          messages::program_missing_after})
+                   .view());
+  tm_.status = forms::status::refused;
 }
 
 void Session::refuse(const Refusal& refusal) {
   machine_.beep();
+  show_message(refusal.message);
+}
+
+void Session::show_message(std::string_view text) {
   std::array<std::uint8_t, platform::video::screen_bytes> saved{};
   if (engine_) engine_->fdgetscreen(tm_.status.span(), saved);
   const bool saved_ok = tm_.ok();
-  message(refusal.message);
+  Form::message(text);
   // The status line leaves row 25 blank in the colour of the moment: put back what was there.
   if (engine_ && saved_ok) engine_->fdputscreen(tm_.status.span(), saved);
 }

@@ -4,8 +4,6 @@
 
 #include <utility>
 
-extern char** environ;
-
 namespace platform {
 
 Machine::Machine(FrontEnd& front_end, Clock& clock, PrinterPort& printer, std::vector<std::string> environment,
@@ -22,18 +20,21 @@ Machine::Machine(FrontEnd& front_end, Clock& clock, PrinterPort& printer, std::v
 
 void Machine::beep() { front_end_.beep(); }
 
-void Machine::present() {
+void Machine::present() { front_end_.present(frame()); }
+
+Frame Machine::frame() const {
   const std::uint8_t page = video_.active_page();
   Frame f{video_.page(page)};
   f.cursor = video_.cursor(page);
   f.cursor_visible = !video_.cursor_shape().hidden() && f.cursor.row < video::rows && f.cursor.col < video::cols;
+  f.cursor_shape = video_.cursor_shape();
   f.blink = video_.blink();
   f.monochrome = video_.mode() == video::mode_mono_text;
   f.pointer_visible = mouse_.pointer_visible();
   const auto s = mouse_.state();
   f.pointer_row = s.y / 8 + 1;
   f.pointer_col = s.x / 8 + 1;
-  front_end_.present(f);
+  return f;
 }
 
 void Machine::settle_input() {

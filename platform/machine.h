@@ -64,6 +64,8 @@ class Machine {
 
   // Hands the visible page to the front end.
   void present();
+  // The screen as the user should see it now (what present() hands over).
+  [[nodiscard]] Frame frame() const;
 
   // Blocks until input is waiting or `timeout_cs` hundredths have passed (nullopt: no
   // limit). Returns true when input is waiting. Returns at once when input is already

@@ -10,30 +10,11 @@
 set -u
 
 binary=$(realpath "${1:?usage: tmux_maker_window_test.sh path/to/ordalis}")
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+name=ordalis-maker
+# shellcheck source=tmux_common.sh
+. "$(dirname "$0")/tmux_common.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-maker-XXXXXX")
-socket="ordalis-maker-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-screen() { tm capture-pane -p -t ordalis 2>/dev/null; }
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  screen
-  exit 1
-}
 line() { screen | sed -n "${1}p"; }
-wait_for() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.02
-  done
-  fail "no '$1' on the screen"
-}
 
 tm new-session -d -x 80 -y 25 -s ordalis "cd '$work' && TERM=screen-256color '$binary'; echo \$? > '$work/exit.code'" ||
   fail "tmux did not start"

@@ -11,11 +11,13 @@
 set -u
 
 binary=${1:?usage: tmux_session_test.sh path/to/ordalis}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+name=ordalis-tmux
+# shellcheck source=tmux_common.sh
+. "$(dirname "$0")/tmux_common.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-tmux-XXXXXX")
-. "$(dirname "$0")/tmux_lib.sh"
+wait_file() { wait_until test -s "$1" || fail "no file $1"; }
 
+keys() { tm send-keys -t ordalis "$@"; }
 # Keys typed while the program is busy may be dropped, as each screen drops type-ahead
 # before its entry: sends the keys again until the screen shows `text`.
 keys_until() {
@@ -30,6 +32,7 @@ keys_until() {
   done
   fail "no '$text' on the screen after the keys $*"
 }
+text() { tm send-keys -t ordalis -l "$1"; }
 # A left click at a screen cell, as the terminal reports it (SGR mouse mode).
 click() { text $'\e'"[<0;$2;$1M"; text $'\e'"[<0;$2;$1m"; }
 

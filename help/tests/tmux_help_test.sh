@@ -11,12 +11,13 @@
 set -u
 
 binary=${1:?usage: tmux_help_test.sh path/to/ordalis}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+name=ordalis-help-tmux
+# shellcheck source=../../contract/tests/tmux_common.sh
+. "$(dirname "$0")/../../contract/tests/tmux_common.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-help-tmux-XXXXXX")
-. "$(dirname "$0")/../../contract/tests/tmux_lib.sh"
-
+keys() { tm send-keys -t ordalis "$@"; }
+text() { tm send-keys -t ordalis -l "$1"; }
 # The screen with its colours, as escape sequences.
 coloured() { tm capture-pane -p -e -t ordalis 2>/dev/null; }
 
