@@ -241,7 +241,7 @@ Next HelpCall::handle_event(bool links) {
     const auto& name = in_.hit;
     if (name.is_blank() || name == pos_object) return Next::end_call;  // beside the help, or on "pos"
     if (name == move_object) return drag_help_mask();
-    help_mask_name_ = name.view().substr(0, help_mask_name_.size);
+    help_mask_name_ = name.view().substr(0, decltype(help_mask_name_)::size);
     return show_help_mask();
   }
   if (in_.key == KeyNumber::esc) return Next::end_call;
@@ -271,7 +271,7 @@ Next HelpCall::press_typed_character() {
     tm_.fd_hidescreen();
     if (tm_.ok()) pause(pressed_pause_cs);
     tm_.fd_showrest();
-    help_mask_name_ = name.view().substr(0, help_mask_name_.size);
+    help_mask_name_ = name.view().substr(0, decltype(help_mask_name_)::size);
     return show_help_mask();
   }
   return Next::go_on;

@@ -38,7 +38,7 @@ Input input_of(const Termpr& tm) {
   in.event = tm.event();
   in.hit = tm.hit_object_name;
   in.value = tm.value;
-  in.pointer = tm.pointer.view().substr(0, in.pointer.size);
+  in.pointer = tm.pointer.view().substr(0, decltype(in.pointer)::size);
   return in;
 }
 

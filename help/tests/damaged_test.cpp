@@ -24,7 +24,7 @@ void big_library(HelpRun& r, int count) {
     std::string source = "header height 20 width 70 flags 0x40 attribute 0x3f frame single\n";
     source += "entry 1,60 \"pos\" 4 \"0305\"\n";
     for (int row = 2; row <= 19; ++row)
-      source += "text " + std::to_string(row) + ",2 \"" + std::string(60, 'a' + static_cast<char>(i % 26)) + "\"\n";
+      source += "text " + std::to_string(row) + ",2 \"" + std::string(60, static_cast<char>('a' + i % 26)) + "\"\n";
     source += "end\n";
     r.help_mask("m" + std::to_string(i), source);
   }
@@ -38,7 +38,7 @@ void ask_and_go_on(HelpRun& r) {
 }
 
 // The status line as the message showed it: F1 alone, the run ends at the message.
-std::string reported(std::function<void(HelpRun&)> damage) {
+std::string reported(const std::function<void(HelpRun&)>& damage) {
   HelpRun r;
   damage(r);
   r.h.key(keys::f(1));

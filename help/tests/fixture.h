@@ -74,8 +74,8 @@ inline platform::headless::Options options_with(std::vector<std::string> environ
 
 struct HelpRun {
   // The help files lie in `files` (a temporary directory of the test's own by default).
-  explicit HelpRun(std::vector<std::string> environment = {}, std::filesystem::path files = {})
-      : files_dir(files.empty() ? dir.path() : std::move(files)),
+  explicit HelpRun(std::vector<std::string> environment = {}, const std::filesystem::path& files = {})
+      : files_dir(files.empty() ? dir.path() : files),
         h(options_with(std::move(environment))),
         engine(h.machine()),
         calls(h.machine(), &engine),

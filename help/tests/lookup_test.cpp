@@ -67,7 +67,7 @@ TEST(Lookup, TheMostSpecificLevelWinsAndBlankPartsSkipTheirLevel) {
       r.reference(ref[0], ref[1], ref[2], help);
     }
     r.call(c.asked[0], c.asked[1], c.asked[2]);
-    EXPECT_EQ(r.ended.has_value(), std::string_view(c.seen) != "") << c.seen;  // help waits while it shows
+    EXPECT_EQ(r.ended.has_value(), !std::string_view(c.seen).empty()) << c.seen;  // help waits while it shows
     EXPECT_EQ(title_seen(r), c.seen) << c.asked[0] << "/" << c.asked[1] << "/" << c.asked[2];
   }
 }

@@ -2,11 +2,11 @@
 // mask library always open, and hold either the old or the new record, never a damaged
 // one or none.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <random>
 #include <thread>
 
