@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <vector>
 
 #include "platform/terminal/session.h"
 #include "platform/window/frontend.h"
@@ -11,31 +10,14 @@ namespace platform {
 
 using terminal::print_message;
 
-std::optional<Display> choose_display(std::span<const std::string_view> args, std::string_view setting,
-                                      std::string& error) {
-  std::optional<Display> chosen;
-  if (setting == "window") {
-    chosen = Display::window;
-  } else if (setting == "terminal" || setting.empty()) {
-    chosen = Display::terminal;
-  } else {
-    error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
-    return std::nullopt;
-  }
-  for (const auto a : args) {
-    if (a == "--window") {
-      chosen = Display::window;
-    } else if (a == "--terminal") {
-      chosen = Display::terminal;
-    } else {
-      error = "Unbekannte Angabe \"" + std::string(a) + "\" (möglich: --window, --terminal).";
-      return std::nullopt;
-    }
-  }
-  return chosen;
+std::optional<Display> choose_display(std::string_view setting, std::string& error) {
+  if (setting == "window") return Display::window;
+  if (setting == "terminal" || setting.empty()) return Display::terminal;
+  error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
+  return std::nullopt;
 }
 
-int run_window_session(std::function<int(Machine&)> program, PrinterPort& printer) {
+int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   std::string error;
   auto front_end = window::WindowFrontEnd::open(error);
   if (!front_end) {
@@ -65,17 +47,16 @@ int run_window_session(std::function<int(Machine&)> program, PrinterPort& printe
   return exit_code;
 }
 
-int run_on_display(int argc, char** argv, std::function<int(Machine&)> program, PrinterPort& printer) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   const char* setting = std::getenv(std::string(display_setting).c_str());
   std::string error;
-  const auto display = choose_display(args, setting ? setting : "", error);
+  const auto display = choose_display(setting ? setting : "", error);
   if (!display) {
     print_message(error);
     return usage_exit_code;
   }
-  if (*display == Display::window) return run_window_session(std::move(program), printer);
-  return terminal::run_session(std::move(program), printer);
+  if (*display == Display::window) return run_window_session(program, printer);
+  return terminal::run_session(program, printer);
 }
 
 }  // namespace platform

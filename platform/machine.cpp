@@ -5,8 +5,6 @@
 #include <csignal>
 #include <utility>
 
-extern char** environ;
-
 namespace platform {
 
 Machine::Machine(FrontEnd& front_end, Clock& clock, PrinterPort& printer, std::vector<std::string> environment,
