@@ -7,8 +7,9 @@ ASAN_BUILD  := build-asan
 FUZZ_BUILD  := build-fuzz
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
+PREFIX      ?= /usr/local
 
-.PHONY: all deps configure run test test-plain test-asan style format fuzz fuzz-smoke bench golden clean
+.PHONY: all deps configure run test test-plain test-asan style format fuzz fuzz-smoke bench golden install uninstall deb clean
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -55,6 +56,18 @@ fuzz-smoke: fuzz
 # programs draw now; review the diff before committing it.
 golden: all
 	ORDALIS_UPDATE_GOLDEN=1 ctest --test-dir $(BUILD) -R Golden -j$(JOBS)
+
+# Installs under PREFIX (/usr/local), below DESTDIR when it is given; the files installed
+# are listed in build/installed-files.txt, which `make uninstall` removes again.
+install: all
+	@./scripts/install.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	@./scripts/uninstall.sh $(BUILD)/installed-files.txt
+
+# The Debian package build/ordalis_<version>-<release>_<arch>.deb.
+deb: all
+	cd $(BUILD) && cpack -G DEB
 
 bench: all
 	@./$(BUILD)/bin/ordalis-bench

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/shipped_files.h"
 #include "platform/terminal/frontend.h"
 
 namespace platform::terminal {
@@ -73,7 +74,7 @@ int run_session(const std::function<int(Machine&)>& program, PrinterPort& printe
     SystemClock clock;
     TerminalFrontEnd front_end(*fd, true, terminal_profile(term, env("COLORTERM"), env("TERM_PROGRAM")));
     try {
-      Machine machine(front_end, clock, printer, process_environment(), executable_directory());
+      Machine machine(front_end, clock, printer, process_environment(), shipped_files().modules);
       exit_code = program(machine);
     } catch (const RunEnded& e) {
       exit_code = e.exit_code;
