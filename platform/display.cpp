@@ -34,7 +34,7 @@ std::optional<Display> choose_display(std::span<const std::string_view> args, st
   return chosen;
 }
 
-int run_window_session(std::function<int(Machine&)> program, PrinterPort& printer) {
+int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   std::string error;
   auto front_end = window::WindowFrontEnd::open(error);
   if (!front_end) {
@@ -64,7 +64,7 @@ int run_window_session(std::function<int(Machine&)> program, PrinterPort& printe
   return exit_code;
 }
 
-int run_on_display(std::span<const std::string_view> display_args, std::function<int(Machine&)> program,
+int run_on_display(std::span<const std::string_view> display_args, const std::function<int(Machine&)>& program,
                    PrinterPort& printer) {
   const char* setting = std::getenv(std::string(display_setting).c_str());
   std::string error;
@@ -73,7 +73,7 @@ int run_on_display(std::span<const std::string_view> display_args, std::function
     print_message(error);
     return usage_exit_code;
   }
-  if (*display == Display::window) return run_window_session(std::move(program), printer);
+  if (*display == Display::window) return run_window_session(program, printer);
   return terminal::run_session(program, printer);
 }
 

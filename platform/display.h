@@ -29,11 +29,11 @@ inline constexpr int usage_exit_code = 2;
 
 // Runs the program on the chosen display and returns its exit code (2 for bad arguments,
 // 1 when the display cannot be had).
-int run_on_display(std::span<const std::string_view> display_args, std::function<int(Machine&)> program,
+int run_on_display(std::span<const std::string_view> display_args, const std::function<int(Machine&)>& program,
                    PrinterPort& printer);
 
 // The run in a window: opens it, builds the machine on the system clock, runs the
 // program and closes the window however the run ends; then the end message on stderr.
-int run_window_session(std::function<int(Machine&)> program, PrinterPort& printer);
+int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer);
 
 }  // namespace platform
