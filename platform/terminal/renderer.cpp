@@ -264,7 +264,8 @@ Renderer::ColumnMoves Renderer::moves_at(const RowCells& rc, const std::array<in
       m.erase_cost[k] = count_cost(e - c) + (m.erase_next[k] < cols ? row_move_cost(c, m.erase_next[k]) : 0);
     }
   }
-  if (profile_.repeat_char && !mid_run) {
+  const bool may_repeat = profile_.repeat == Repeat::all || (profile_.repeat == Repeat::ascii && m.glyph == 1);
+  if (may_repeat && !mid_run) {
     if (m.run_end - c >= 2) m.repeat_run = m.glyph + count_cost(m.run_end - c - 1);
     if (m.run_changed_end - c >= 2 && m.run_changed_end < m.run_end)
       m.repeat_changed = m.glyph + count_cost(m.run_changed_end - c - 1);

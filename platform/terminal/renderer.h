@@ -25,9 +25,9 @@ class Renderer {
   void invalidate();
   // Wraps frames that change more than one row in synchronized-output brackets.
   void set_synchronized(bool on) { synchronized_ = on; }
-  // Uses REP only while on (the front end turns it on once the terminal has shown that
-  // it repeats).
-  void set_repeat(bool on) { profile_.repeat_char = on; }
+  // Which characters REP may repeat (the front end sets what the terminal has shown it
+  // repeats).
+  void set_repeat(Repeat repeat) { profile_.repeat = repeat; }
   [[nodiscard]] bool synchronized() const { return synchronized_; }
   [[nodiscard]] const TerminalProfile& profile() const { return profile_; }
   [[nodiscard]] const Screen& shown() const { return shown_; }

@@ -42,9 +42,16 @@ class VtermScreen {
   // Compares everything the terminal shows with `expected` as `profile` renders it; the
   // first difference, or an empty string.
   [[nodiscard]] std::string differences(const Screen& expected, const TerminalProfile& profile) const;
+  // The same for what the eye sees: the foreground of a blank cell does not count (a
+  // terminal that erases may keep only the background there, as tmux does).
+  [[nodiscard]] std::string visible_differences(const Screen& expected, const TerminalProfile& profile) const;
+  // The characters and the cursor alone.
+  [[nodiscard]] std::string text_differences(const Screen& expected) const;
 
  private:
   static int on_settermprop(int prop, void* val, void* user);
+  enum class Compare : unsigned char { everything, visible, text };
+  [[nodiscard]] std::string compare(const Screen& expected, const TerminalProfile& profile, Compare what) const;
   VTerm* vt_;
   VTermScreen* screen_;
   bool cursor_visible_ = true;
