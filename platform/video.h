@@ -4,6 +4,7 @@
 // pages with one of them visible, a cursor per page, the blink / bright-background switch
 // and, on adapters that have one, a programmable character generator.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,6 +25,11 @@ inline constexpr std::uint8_t mode_colour_text = 3;  // 80 x 25, 16 colours
 inline constexpr std::uint8_t mode_bw_text = 2;      // 80 x 25, grey scale
 inline constexpr std::uint8_t mode_mono_text = 7;    // 80 x 25, monochrome adapter
 inline constexpr std::uint8_t default_attribute = 0x07;
+
+// The rows in which two screens of (character, attribute) pairs differ (bit r: row r), so
+// that a front end redraws only what changed since the last frame.
+[[nodiscard]] std::bitset<rows> changed_rows(std::span<const std::uint8_t, screen_bytes> a,
+                                             std::span<const std::uint8_t, screen_bytes> b);
 }  // namespace video
 
 // What the adapter can do beyond plain text (video BIOS 1Ah/00h and 12h/10h).

@@ -79,7 +79,32 @@ void TerminalFrontEnd::present(const Frame& frame) {
   take_screen();
   WaitResult ignored;
   handle_signals(ignored);  // a stop and resume since the last wait re-enters first
-  screen_ = screen_from_frame(frame);
+  // Only the rows that changed since the last frame are converted and rendered: those whose
+  // cells differ, and those the pointer leaves or enters.
+  RowSet rows;
+  if (!have_frame_ || frame.blink != last_blink_ || frame.monochrome != last_monochrome_) {
+    rows.set();
+  } else {
+    rows = video::changed_rows(frame.cells, last_cells_);
+  }
+  const bool pointer_shown = frame.pointer_visible && frame.pointer_row >= 1 && frame.pointer_row <= video::rows;
+  const int pointer_row = pointer_shown ? frame.pointer_row : 0;
+  const int pointer_col = pointer_shown ? frame.pointer_col : 0;
+  if (pointer_row != last_pointer_row_ || pointer_col != last_pointer_col_) {
+    if (last_pointer_row_ > 0) rows.set(static_cast<std::size_t>(last_pointer_row_ - 1));
+    if (pointer_row > 0) rows.set(static_cast<std::size_t>(pointer_row - 1));
+  }
+  rows_from_frame(frame, rows, screen_);
+  constexpr std::size_t row_bytes = video::cols * 2;
+  for (std::size_t r = 0; r < video::rows; ++r)
+    if (rows[r])
+      std::copy_n(frame.cells.begin() + static_cast<std::ptrdiff_t>(r * row_bytes), row_bytes,
+                  last_cells_.begin() + static_cast<std::ptrdiff_t>(r * row_bytes));
+  last_blink_ = frame.blink;
+  last_monochrome_ = frame.monochrome;
+  last_pointer_row_ = pointer_row;
+  last_pointer_col_ = pointer_col;
+  dirty_ |= rows;
   have_frame_ = true;
   draw();
 }
@@ -87,7 +112,8 @@ void TerminalFrontEnd::present(const Frame& frame) {
 void TerminalFrontEnd::draw() {
   if (too_small_ || !have_frame_) return;
   out_.clear();
-  renderer_.render(screen_, out_);
+  renderer_.render(screen_, out_, dirty_);
+  dirty_.reset();
   if (!out_.empty()) tty_.write_all(out_);
 }
 
@@ -157,8 +183,7 @@ void TerminalFrontEnd::deliver(InputQueue& queue) {
     } else if (const auto* m = std::get_if<MouseEvent>(&e)) {
       if (!too_small_) queue.push(*m);
     } else if (const auto* r = std::get_if<TerminalReply>(&e)) {
-      if (r->kind == TerminalReply::Kind::sync_output_supported) renderer_.set_synchronized(true);
-      if (repeat_probe_.take(*r)) renderer_.set_repeat(repeat_probe_.result());
+      apply_reply(*r, repeat_probe_, renderer_);
     }
   }
   events_.clear();
@@ -171,7 +196,7 @@ WaitResult TerminalFrontEnd::wait(InputQueue& queue, std::optional<std::int64_t>
   const std::size_t before = queue.size();
   std::optional<std::int64_t> deadline;
   if (timeout_cs) deadline = monotonic_ms() + std::max<std::int64_t>(*timeout_cs, 0) * 10;
-  std::array<char, read_size> buf{};
+  std::array<char, read_size> buf;  // filled by read() before use
   for (;;) {
     WaitResult end;
     if (handle_signals(end)) return end;

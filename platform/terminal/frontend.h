@@ -9,6 +9,7 @@
 // The screen is taken over (alternate screen, modes) when the first frame is shown or the
 // program first waits; plain console output before that (the banner at start) goes to
 // the terminal's normal screen, where it stays after the run.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +68,13 @@ class TerminalFrontEnd final : public FrontEnd {
   Renderer renderer_;
   InputDecoder decoder_;
   Screen screen_{};
+  // The frame shown last, to find the rows that changed since.
+  std::array<std::uint8_t, video::screen_bytes> last_cells_{};
+  bool last_blink_ = true;
+  bool last_monochrome_ = false;
+  int last_pointer_row_ = 0;  // 0: no pointer
+  int last_pointer_col_ = 0;
+  RowSet dirty_;              // rows of screen_ changed since they were last rendered
   RepeatProbe repeat_probe_;
   bool repeat_probe_due_ = false;  // the terminal may repeat: ask once the window is large enough
   bool screen_taken_ = false;

@@ -41,10 +41,11 @@ void Renderer::invalidate() {
   cursor_shown_known_ = false;
 }
 
-void Renderer::render(const Screen& next, std::string& out) {
+void Renderer::render(const Screen& next, std::string& out, const RowSet& candidates) {
   std::array<bool, rows> row_changed{};
   int changed_rows = 0;
   for (int r = 0; r < rows; ++r) {
+    if (valid_ && !candidates[static_cast<std::size_t>(r)]) continue;
     const auto* a = &shown_.cells[static_cast<std::size_t>(r * cols)];
     const auto* b = &next.cells[static_cast<std::size_t>(r * cols)];
     row_changed[static_cast<std::size_t>(r)] = !valid_ || std::memcmp(a, b, sizeof(Cell) * cols) != 0;

@@ -18,8 +18,10 @@ class Renderer {
  public:
   explicit Renderer(TerminalProfile profile);
 
-  // Appends the bytes that turn what the terminal shows into `next`.
-  void render(const Screen& next, std::string& out);
+  // Appends the bytes that turn what the terminal shows into `next`. Only the rows in
+  // `candidates` may differ from what was rendered last (all rows are looked at after
+  // invalidate()); the bytes are the same as for all rows.
+  void render(const Screen& next, std::string& out, const RowSet& candidates = RowSet().set());
   // What the terminal shows is unknown (start, resize, resume): the next render clears
   // the terminal and paints everything.
   void invalidate();

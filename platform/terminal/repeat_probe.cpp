@@ -15,4 +15,9 @@ Repeat RepeatProbe::result() const {
   return box_ == Answer::repeated ? Repeat::all : Repeat::ascii;
 }
 
+void apply_reply(const TerminalReply& reply, RepeatProbe& probe, Renderer& renderer) {
+  if (reply.kind == TerminalReply::Kind::sync_output_supported) renderer.set_synchronized(true);
+  if (probe.take(reply)) renderer.set_repeat(probe.result());
+}
+
 }  // namespace platform::terminal

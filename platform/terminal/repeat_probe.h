@@ -9,11 +9,12 @@
 //   RepeatProbe probe;
 //   write(tty, RepeatProbe::query);           // needs a window of 25 rows and 3 columns
 //   ... for each reply the decoder gives:
-//   if (probe.take(reply)) renderer.set_repeat(probe.result());
+//   apply_reply(reply, probe, renderer);
 #include <string_view>
 
 #include "platform/terminal/decoder.h"
 #include "platform/terminal/profile.h"
+#include "platform/terminal/renderer.h"
 
 namespace platform::terminal {
 
@@ -41,5 +42,9 @@ class RepeatProbe {
   Answer box_ = Answer::pending;
   Answer ascii_ = Answer::pending;
 };
+
+// What a reply of the terminal tells the renderer: that it knows synchronized output, or,
+// once both answers of the probe are in, what it repeats.
+void apply_reply(const TerminalReply& reply, RepeatProbe& probe, Renderer& renderer);
 
 }  // namespace platform::terminal

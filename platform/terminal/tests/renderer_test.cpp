@@ -135,6 +135,41 @@ TEST_P(RendererOnProfile, RepaintsEverythingAfterInvalidate) {
 INSTANTIATE_TEST_SUITE_P(Profiles, RendererOnProfile, ::testing::ValuesIn(profiles),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Told which rows may have changed (those that did, and some more), the renderer writes
+// exactly what it writes when it looks at every row.
+TEST_P(RendererOnProfile, CandidateRowsGiveTheSameBytes) {
+  Renderer all(GetParam().profile), told(GetParam().profile);
+  all.set_synchronized(true);
+  told.set_synchronized(true);
+  std::mt19937 rng(11);
+  Screen s = all_codes_and_attributes();
+  for (int frame = 0; frame < 200; ++frame) {
+    const Screen before = s;
+    const int changes = static_cast<int>(rng() % 4) == 0 ? 40 : static_cast<int>(rng() % 4);
+    for (int k = 0; k < changes; ++k) {
+      auto& c = s.cells[rng() % screen_cells];
+      c.ch = static_cast<std::uint8_t>(rng() % 255 + 1);
+      c.attr = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0x1F);
+    }
+    s.cursor = {static_cast<std::uint8_t>(rng() % 25), static_cast<std::uint8_t>(rng() % 80)};
+    s.cursor_visible = rng() % 2 == 0;
+    RowSet rows;
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c)
+        if (!(before.at(r, c) == s.at(r, c))) rows.set(static_cast<std::size_t>(r));
+    rows.set(rng() % 25);  // one more that did not change
+    if (frame % 50 == 17) {
+      all.invalidate();
+      told.invalidate();
+      rows.reset();  // after invalidate every row counts anyway
+    }
+    std::string a, b;
+    all.render(s, a);
+    told.render(s, b, rows);
+    ASSERT_EQ(a, b) << "frame " << frame;
+  }
+}
+
 class RendererBytes : public ::testing::Test {
  protected:
   Renderer r{terminal_profile("xterm-256color", "")};

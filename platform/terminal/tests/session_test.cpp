@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -357,6 +358,61 @@ TEST(Session, StackOverflowStillRestoresTheTerminal) {
   EXPECT_EQ(WTERMSIG(st), SIGSEGV);
   EXPECT_NE(p.output().find(leave_sequence(), mark), std::string::npos);
   EXPECT_TRUE(p.cooked());
+}
+
+// The front end converts and renders only the rows that changed since the last frame;
+// the terminal must still show every frame exactly: changed cells, a pointer that moves
+// over unchanged cells, hides and comes back, the blink switch, monochrome mode.
+TEST(FrontEnd, ShowsEveryFrameThoughItRendersOnlyWhatChanged) {
+  int master = -1, slave = -1;
+  winsize ws{25, 80, 0, 0};
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  VtermScreen vt;
+  auto drain = [&] {
+    char buf[8192];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 50) > 0) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      vt.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+  };
+  {
+    TerminalFrontEnd front(slave, true, terminal_profile("xterm-256color", ""));
+    std::array<std::uint8_t, video::screen_bytes> cells{};
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+      cells[i] = static_cast<std::uint8_t>('A' + (i / 2) % 26);
+      cells[i + 1] = static_cast<std::uint8_t>(0x17 + (i / 160) * 0x10);
+    }
+    Frame f{cells};
+    f.pointer_visible = true;
+    f.pointer_row = 5;
+    f.pointer_col = 10;
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    } steps[] = {
+        {"first frame", [] {}},
+        {"a cell", [&] { cells[2 * (2 * 80 + 7)] = 'x'; }},
+        {"the pointer moves", [&] { f.pointer_row = 6, f.pointer_col = 20; }},
+        {"the pointer hides", [&] { f.pointer_visible = false; }},
+        {"and comes back", [&] { f.pointer_visible = true; }},
+        {"the same frame", [] {}},
+        {"bright backgrounds", [&] { cells[1] = 0x9F, f.blink = false; }},
+        {"monochrome", [&] { f.monochrome = true; }},
+        {"colour again, the cursor moves",
+         [&] {
+           f.monochrome = false, f.cursor = {24, 79};
+         }},
+    };
+    for (const auto& step : steps) {
+      step.change();
+      front.present(f);
+      drain();
+      ASSERT_EQ(vt.differences(screen_from_frame(f), front.renderer().profile()), "") << step.what;
+    }
+  }
+  ::close(master);
 }
 
 TEST(Session, WithoutATerminalItSaysSoAndFails) {
