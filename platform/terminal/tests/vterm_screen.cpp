@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <sstream>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/terminal/sequences.h"
@@ -39,7 +40,11 @@ VtermScreen::VtermScreen(int rows, int cols) : vt_(vterm_new(rows, cols)) {
   vterm_screen_set_callbacks(screen_, &cb, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  vterm_output_set_callback(
+      vt_, [](const char* s, size_t n, void* user) { static_cast<VtermScreen*>(user)->answers_.append(s, n); }, this);
 }
+
+std::string VtermScreen::take_answers() { return std::exchange(answers_, {}); }
 
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 

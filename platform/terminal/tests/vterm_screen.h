@@ -1,6 +1,7 @@
 #pragma once
 // A terminal emulator (libvterm) of 80 x 25 cells that the tests feed with the renderer's
-// bytes, to read back what a real terminal would show.
+// bytes, to read back what a real terminal would show, and that answers queries as a
+// terminal of the xterm family does (it repeats every character after REP).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // What the terminal has answered to queries in what it was fed (cursor position
+  // reports, mode reports) since the last call.
+  [[nodiscard]] std::string take_answers();
 
   struct Shown {
     char32_t ch = ' ';
@@ -56,6 +60,7 @@ class VtermScreen {
   VTermScreen* screen_;
   bool cursor_visible_ = true;
   bool alt_screen_ = false;
+  std::string answers_;
 };
 
 }  // namespace platform::terminal::testing
