@@ -7,7 +7,7 @@ FUZZ_BUILD  := build-fuzz
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure run test test-plain test-asan fuzz fuzz-smoke bench clean
+.PHONY: all deps configure run test test-plain test-asan fuzz fuzz-smoke bench golden clean
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -41,6 +41,11 @@ fuzz: deps
 # Runs every fuzz target for a bounded time (FUZZ_SECONDS each).
 fuzz-smoke: fuzz
 	@./scripts/run-fuzzers.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+
+# Writes every golden screen (tools/tests/golden, contract/tests/golden) anew from what the
+# programs draw now; review the diff before committing it.
+golden: all
+	ORDALIS_UPDATE_GOLDEN=1 ctest --test-dir $(BUILD) -R Golden -j$(JOBS)
 
 bench: all
 	@./$(BUILD)/bin/ordalis-bench

@@ -6,6 +6,7 @@
 namespace calculator {
 
 namespace {
+using namespace platform::cp437::literals;
 using runtime::Decimal;
 using runtime::Rounding;
 using runtime::u128;
@@ -38,7 +39,7 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Results of these operations are shown inverse.
 constexpr bool highlights(std::string_view indicator) {
-  constexpr std::array<std::string_view, 5> highlighted = {"= ", "\xFB ", "% ", "M+", "M-"};
+  constexpr std::array<std::string_view, 5> highlighted = {"= ", "√ "_cp437, "% ", "M+", "M-"};
   return std::find(highlighted.begin(), highlighted.end(), indicator) != highlighted.end();
 }
 

@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/item.h"
 
@@ -28,12 +29,10 @@ inline constexpr std::size_t decimals = 8;
 using DisplayText = std::array<char, display_width>;  // code page 437
 using Register = runtime::Item<static_cast<int>(integer_digits), static_cast<int>(decimals), runtime::Sign::kept>;
 
-inline constexpr char root_sign = '\xFB';  // the square root sign of code page 437
-// What the display shows instead of a number (code page 437: 0x9A is Ü, 0x81 is ü).
-inline constexpr std::string_view overflow_text =
-    "Numerischer \x9a"
-    "berlauf!";
-inline constexpr std::string_view invalid_input_text = "Ung\x81ltige Eingabe!";
+inline constexpr char root_sign = platform::cp437::code(U'√');
+// What the display shows instead of a number.
+inline constexpr std::string_view overflow_text = platform::cp437::text<"Numerischer Überlauf!">;
+inline constexpr std::string_view invalid_input_text = platform::cp437::text<"Ungültige Eingabe!">;
 static_assert(overflow_text.size() == display_width);
 static_assert(invalid_input_text.size() <= display_width);
 

@@ -16,20 +16,17 @@
 namespace calculator {
 
 namespace {
+using forms::access::EndCode;
+using forms::access::EventCode;
+using forms::access::KeyNumber;
 using forms::access::Text;
-namespace number = forms::access::keys::number;
-namespace event = forms::access::keys::event;
 
 constexpr unsigned window_zone = 2;
 constexpr unsigned help_zone = 3;
-constexpr std::string_view window_mask = "radedu";
-constexpr std::string_view help_mask = "fdchelp";
+constexpr std::string_view window_mask = masks::calculator::name::radedu;
+constexpr std::string_view help_mask = masks::calculator::name::fdchelp;
 constexpr std::string_view start_position = "0522";
 constexpr std::uint8_t result_attribute = 0x70;  // black on light grey: a result just worked out
-
-// Key numbers of the layer that the calculator acts on.
-constexpr unsigned key_f3 = 10, key_f4 = 11, key_f5 = 12, key_f6 = 13, key_f7 = 14, key_f8 = 15, key_f9 = 16,
-                   key_f10 = 17;
 
 // Time-out field values and waits, in hundredths of a second.
 constexpr std::string_view no_time_out = "0000";
@@ -54,26 +51,26 @@ constexpr std::string_view field_name(Field f) {
 }
 
 // Buttons that keys without a character of their own stand for.
-constexpr std::string_view button_of_key(unsigned key) {
+constexpr std::string_view button_of_key(KeyNumber key) {
   switch (key) {
-    case number::f1: return "hilfe";
-    case number::esc: return "ende";
-    case key_f5: return "MC";
-    case key_f6: return "MR";
-    case key_f7: return "M-";
-    case key_f8: return "M+";
+    case KeyNumber::f1: return "hilfe";
+    case KeyNumber::esc: return "ende";
+    case KeyNumber::f5: return "MC";
+    case KeyNumber::f6: return "MR";
+    case KeyNumber::f7: return "M-";
+    case KeyNumber::f8: return "M+";
     default: return "";
   }
 }
 
 // Buttons whose click stands for a key number.
-constexpr unsigned key_of_button(std::string_view name) {
-  if (name == "MC") return key_f5;
-  if (name == "MR") return key_f6;
-  if (name == "M-") return key_f7;
-  if (name == "M+") return key_f8;
-  if (name == "hilfe") return number::f1;
-  return number::none;
+constexpr KeyNumber key_of_button(std::string_view name) {
+  if (name == "MC") return KeyNumber::f5;
+  if (name == "MR") return KeyNumber::f6;
+  if (name == "M-") return KeyNumber::f7;
+  if (name == "M+") return KeyNumber::f8;
+  if (name == "hilfe") return KeyNumber::f1;
+  return KeyNumber::none;
 }
 
 class Radedu final : public platform::Program {
@@ -95,7 +92,7 @@ class Radedu final : public platform::Program {
   void release_button();
   Next click();
   void drag();
-  void move(unsigned key);
+  void move(KeyNumber key);
   void help();
   void open(unsigned zone, std::string_view name);
   void restore_caller_screen();
@@ -146,36 +143,36 @@ void Radedu::run() {
     for (char& c : tm_.value.bytes) c = platform::cp437::to_upper(c);
     if (tm_.value == "W") tm_.value = std::string_view(&root_sign, 1);
     if (tm_.value == "P") tm_.value = "%";
-    if (tm_.end() == forms::access::keys::end_code::enter) tm_.value = "=";
-    if (tm_.event() == event::time_out) continue;
+    if (tm_.end() == EndCode::enter) tm_.value = "=";
+    if (tm_.event() == EventCode::time_out) continue;
 
     const std::optional<Key> typed = value_key();
     if (const std::string_view b = button_of_key(tm_.key()); !b.empty()) {
       press_button(b);
     } else if (typed) {
       press_button(tm_.value.trimmed());
-    } else if (tm_.key() == number::object_click) {
+    } else if (tm_.key() == KeyNumber::object_click) {
       if (click() == Next::end) return;
     }
     position_ = tm_.zone(window_zone).position;
 
     const std::optional<Key> k = value_key();  // a click may have set the value
     if (k && is_entry_key(*k)) show(calc_.press(*k));
-    switch (const unsigned key = tm_.key(); key) {
-      case number::object_click: continue;
-      case number::esc: tm_.tmdelaywait(); return;
-      case number::f1:
+    switch (const KeyNumber key = tm_.key(); key) {
+      case KeyNumber::object_click: continue;
+      case KeyNumber::esc: tm_.tmdelaywait(); return;
+      case KeyNumber::f1:
         tm_.tmdelaywait();
         help();
         continue;
-      case key_f3:
-      case key_f4:
-      case key_f9:
-      case key_f10: move(key); continue;
-      case key_f5: show(calc_.press(Key::memory_clear)); continue;
-      case key_f6: show(calc_.press(Key::memory_recall)); continue;
-      case key_f7: show(calc_.press(Key::memory_minus)); continue;
-      case key_f8: show(calc_.press(Key::memory_plus)); continue;
+      case KeyNumber::f3:
+      case KeyNumber::f4:
+      case KeyNumber::f9:
+      case KeyNumber::f10: move(key); continue;
+      case KeyNumber::f5: show(calc_.press(Key::memory_clear)); continue;
+      case KeyNumber::f6: show(calc_.press(Key::memory_recall)); continue;
+      case KeyNumber::f7: show(calc_.press(Key::memory_minus)); continue;
+      case KeyNumber::f8: show(calc_.press(Key::memory_plus)); continue;
       default: break;
     }
     if (k && !is_entry_key(*k)) show(calc_.press(*k));
@@ -237,9 +234,9 @@ Radedu::Next Radedu::click() {
   }
   if (name.size() == 1 && key_for(name[0])) {
     tm_.value = name;  // acts like the typed key
-    tm_.key_number = "00";
-  } else if (const unsigned k = key_of_button(name); k != number::none) {
-    tm_.key_number.set_number(k);
+    tm_.set_key(KeyNumber::none);
+  } else if (const KeyNumber k = key_of_button(name); k != KeyNumber::none) {
+    tm_.set_key(k);
   }
   return Next::go_on;
 }
@@ -251,25 +248,25 @@ void Radedu::drag() {
     tm_.timeout = drag_time_out;
     tm_.tmwaitkey();
     tm_.timeout = no_time_out;
-    if (tm_.event() != event::drag) break;
+    if (tm_.event() != EventCode::drag) break;
     restore_caller_screen();
     tm_.set_zone_position(window_zone, Text<4>(tm_.pointer.view().substr(0, 4)));
     tm_.set_zone(window_zone);
     tm_.tmshowmask();
   }
   tm_.value.blank();
-  tm_.key_number = "00";
-  tm_.event_code = "00";
+  tm_.set_key(KeyNumber::none);
+  tm_.set_event(EventCode::key);
 }
 
-void Radedu::move(unsigned key) {
+void Radedu::move(KeyNumber key) {
   restore_caller_screen();
   unsigned row = Text<2>(position_.view().substr(0, 2)).number();
   unsigned col = Text<2>(position_.view().substr(2, 2)).number();
-  if (key == key_f3 && row > top_row) --row;
-  if (key == key_f4 && row < bottom_row) ++row;
-  if (key == key_f9 && col > left_col) --col;
-  if (key == key_f10 && col < right_col) ++col;
+  if (key == KeyNumber::f3 && row > top_row) --row;
+  if (key == KeyNumber::f4 && row < bottom_row) ++row;
+  if (key == KeyNumber::f9 && col > left_col) --col;
+  if (key == KeyNumber::f10 && col < right_col) ++col;
   Text<4> pos;
   pos.set_number(row * 100 + col);
   tm_.set_zone_position(window_zone, pos);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/program_names.h"
 #include "platform/programs.h"
 
 namespace platform {
@@ -25,7 +26,8 @@ class Rarevoz;
 namespace calculator {
 
 // The names the calculator is called by: from the screens and from the position editor.
-inline constexpr std::array<std::string_view, 2> program_names = {"RADEDU", "radedu"};
+inline constexpr std::array<std::string_view, 2> program_names = {platform::program_names::calculator,
+                                                                  platform::program_names::calculator_in_editor};
 
 // One instance of the program with its own copy of the mask access layer and its masks
 // "radedu" and "fdchelp". The machine and the engine must outlive it.

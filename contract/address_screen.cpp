@@ -22,10 +22,10 @@ void address_screen(Session& s) {
     const Input in = s.enter(zone::address, field);
     s.contract().address.take(field, in.value.view());
     if (in.ends_program()) return;
-    if (in.key == key::f8) {
+    if (in.key == KeyNumber::f8) {
       clear_address(s);
       field = 1;
-    } else if (in.key == key::tab) {
+    } else if (in.key == KeyNumber::tab) {
       if (positions_list(s) == Flow::end_program) return;
       s.show_zone(zone::address);
       field = 1;

@@ -21,7 +21,7 @@ constexpr std::string_view not_chosen = "N";
 void propose_down_payment(Session& s, Shown shown) {
   Contract& c = s.contract();
   const auto amount = proposed_down_payment(s, c.text.settings.down_payment_percentage);
-  if (!amount) return;  // the refusal is shown; the amount stays as it was
+  if (!amount) return;  // too large to propose: the amount stays as it was
   c.data.down_payment_received = *amount;
   if (shown == Shown::yes) {
     s.show_number(zone::data, field::down_payment, amount->value());
@@ -54,12 +54,9 @@ void choose(Session& s, int& current, int choice_field, DeliveryType type) {
 }
 }  // namespace
 
-std::optional<Amount> proposed_down_payment(Session& s, const Percent& percentage) {
+std::optional<Amount> proposed_down_payment(const Session& s, const Percent& percentage) {
   const Total& gross = s.contract().positions.totals().gross;
-  if (const auto refusal = down_payment_refusal(gross, percentage)) {
-    s.refuse(*refusal);
-    return std::nullopt;
-  }
+  if (down_payment_refusal(gross, percentage)) return std::nullopt;
   return down_payment(gross, percentage);
 }
 
@@ -72,20 +69,20 @@ Flow contract_data_screen(Session& s) {
     s.contract().data.take(current, in.value.view());
     if (in.ends_program()) return Flow::end_program;
     switch (in.key) {
-      case key::alt_f1: choose(s, current, field::on_schedule_choice, DeliveryType::on_schedule); continue;
-      case key::alt_f2: choose(s, current, field::fixed_date_choice, DeliveryType::fixed_date); continue;
-      case key::alt_f3: choose(s, current, field::on_call_choice, DeliveryType::on_call); continue;
-      case key::f8:
+      case KeyNumber::alt_f1: choose(s, current, field::on_schedule_choice, DeliveryType::on_schedule); continue;
+      case KeyNumber::alt_f2: choose(s, current, field::fixed_date_choice, DeliveryType::fixed_date); continue;
+      case KeyNumber::alt_f3: choose(s, current, field::on_call_choice, DeliveryType::on_call); continue;
+      case KeyNumber::f8:
         reset(s);
         current = 1;
         continue;
-      case key::f10:
+      case KeyNumber::f10:
         if (contract_text_screen(s) == Flow::end_program) return Flow::end_program;
         propose_down_payment(s, Shown::yes);
         current = 1;
         continue;
-      case key::f4: print_contract(s); continue;
-      case key::esc:
+      case KeyNumber::f4: print_contract(s); continue;
+      case KeyNumber::esc:
         s.close_zone(zone::data);
         s.show_zone(zone::list);
         return Flow::back;

@@ -29,8 +29,10 @@ constexpr std::string_view company = "TANNHOLM DATEN";
 constexpr std::string_view date_line = "Ab 01.Januar 1995:";
 
 constexpr std::array<Animation, 2> animations{{
-    {"rudavuvu", "TANHOLMDE     ", company, "\x01\x02\x03\x03\x04\x05\x06\x07 \x08\x02\x01\x09\x03"},
-    {"rodezuz1", "Ab01.Janur195:", date_line, "\x01\x02 \x03\x04\x05\x06\x07\x08\x09\x07\x0A \x0B\x0C\x0C\x0D\x0E"},
+    {platform::program_names::company_reveal, "TANHOLMDE     ", company,
+     "\x01\x02\x03\x03\x04\x05\x06\x07 \x08\x02\x01\x09\x03"},
+    {platform::program_names::date_reveal, "Ab01.Janur195:", date_line,
+     "\x01\x02 \x03\x04\x05\x06\x07\x08\x09\x07\x0A \x0B\x0C\x0C\x0D\x0E"},
 }};
 
 // The coded text shows the text when each code is read through the table.
@@ -57,7 +59,7 @@ void animate(Session& s) {
 void drag(Session& s) {
   for (;;) {
     const Input in = s.wait_key(zone::list, drag_timeout);
-    if (in.event != drag_event) return;
+    if (in.event != EventCode::drag) return;
     s.close_zone(zone::list);
     s.tm().set_zone_position(zone::list, in.pointer);
     s.show_zone(zone::list);
@@ -68,21 +70,21 @@ void drag(Session& s) {
 void maker_window(Session& s) {
   // A two-digit number from the time of day: even, TAB replays; odd, ESC replays.
   const bool tab_replays = s.machine().time_of_day_cs() % 100 % 2 == 0;
-  const unsigned replay_key = tab_replays ? key::tab : key::esc;
+  const KeyNumber replay_key = tab_replays ? KeyNumber::tab : KeyNumber::esc;
   s.close_zone(zone::address);
-  s.load(zone::address, "anfang", "0101");
+  s.load(zone::address, masks::contract::name::anfang, "0101");
   s.show_zone(zone::address);
   s.tm().set_colour(text_attribute);
   s.tm().tmcoloron();
-  s.load(zone::list, "tannh-gag", window_position);
+  s.load(zone::list, masks::contract::name::tannh_gag, window_position);
   s.show_zone(zone::list);
   for (bool replay = true; replay;) {
     animate(s);
     for (;;) {
       const Input in = s.wait_key(zone::list);
-      if (in.key == key::click && in.hit == drag_handle) {
+      if (in.key == KeyNumber::object_click && in.hit == drag_handle) {
         drag(s);
-      } else if (in.key == key::tab || in.key == key::esc) {
+      } else if (in.key == KeyNumber::tab || in.key == KeyNumber::esc) {
         replay = in.key == replay_key;
         break;
       }

@@ -7,13 +7,13 @@ namespace {
 
 // Field navigation: false when the key is no navigation key.
 bool navigate(const Input& in, int& field, int last) {
-  if (in.key == key::up) {
+  if (in.key == KeyNumber::up) {
     field = field <= 1 ? last : field - 1;
-  } else if (in.key == key::down || in.enter()) {
+  } else if (in.key == KeyNumber::down || in.enter()) {
     field = field >= last ? 1 : field + 1;
-  } else if (in.key == key::page_up) {
+  } else if (in.key == KeyNumber::page_up) {
     field = 1;
-  } else if (in.key == key::page_down) {
+  } else if (in.key == KeyNumber::page_down) {
     field = last;
   } else {
     return false;
@@ -33,9 +33,9 @@ void click_field(Session& s, const Input& in, int& field, int limit) {
 
 bool form_key(Session& s, const FormScreen& screen, const Input& in, int& field) {
   switch (in.key) {
-    case key::click: click_field(s, in, field, screen.click_limit); return true;
-    case key::f6:
-      s.call(calculator_name);
+    case KeyNumber::object_click: click_field(s, in, field, screen.click_limit); return true;
+    case KeyNumber::f6:
+      s.call(platform::program_names::calculator);
       s.show_zone(screen.zone);
       return true;
     default: return navigate(in, field, screen.last_field);

@@ -5,7 +5,9 @@
 #include "contract/screens.h"
 #include "contract/session.h"
 #include "platform/machine.h"
+#include "platform/runtime/install_files.h"
 #include "utilities/duzezore/duzezore.h"
+#include "utilities/rudavuvu/text_roll.h"
 
 namespace contract {
 
@@ -13,7 +15,6 @@ namespace {
 
 constexpr std::string_view full_screen = "0101";
 constexpr std::string_view editor_position = "0701";
-constexpr std::string_view program_name = "ORDALIS";
 
 // The title date fields of the address and contract data screens.
 constexpr int title_date_field = 30;
@@ -30,25 +31,36 @@ void banner(platform::Console& console) {
 
 // The title picture until TAB; every other key and every click is ignored.
 void title(Session& s) {
-  s.load(zone::address, "anfang", full_screen);
+  s.load(zone::address, masks::contract::name::anfang, full_screen);
   s.show_zone(zone::address);
-  while (s.wait_key(zone::address).key != key::tab) {
+  while (s.wait_key(zone::address).key != KeyNumber::tab) {
   }
   s.close_zone(zone::address);
-  s.tm().help.program = program_name;
+  s.tm().help.program = masks::contract::program;
+}
+
+// The shipped help mask library and help reference file into the current folder, when
+// it has neither (as on a first run). Nothing is said when that cannot be done: the help
+// module then creates both files empty and finds no help.
+void install_help(Session& s, const std::filesystem::path& shipped) {
+  const auto& help = s.tm().help;
+  const std::filesystem::path library(help.library.str()), reference(help.reference.str());
+  const runtime::FileCopy pair[] = {{shipped / library.filename(), library},
+                                    {shipped / reference.filename(), reference}};
+  (void)runtime::install_copies(pair);
 }
 
 void load_screens(Session& s) {
   Contract& c = s.contract();
   s.masks().set_century(century_prefix(s.today().year));
-  s.load(zone::editor, "ordalis4", editor_position);
-  s.load(zone::text, "ordalis3", full_screen);
-  s.load(zone::data, "ordalis2", full_screen);
+  s.load(zone::editor, masks::contract::name::ordalis4, editor_position);
+  s.load(zone::text, masks::contract::name::ordalis3, full_screen);
+  s.load(zone::data, masks::contract::name::ordalis2, full_screen);
   s.put_date_text(zone::data, title_date_field, s.today());
   s.put_date(zone::data, contract_date_field, c.data.contract_date);
   s.put_date(zone::data, down_payment_date_field, c.data.down_payment_date);
-  s.load(zone::list, "ordalis1", full_screen);
-  s.load(zone::address, "ordalis", full_screen);
+  s.load(zone::list, masks::contract::name::ordalis1, full_screen);
+  s.load(zone::address, masks::contract::name::ordalis, full_screen);
   s.put_date_text(zone::address, title_date_field, s.today());
 }
 
@@ -64,12 +76,14 @@ void end_program(Session& s) {
 void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine) {
   calculator::register_radedu(machine.programs(), machine, engine);
   utilities::register_duzezore(machine);
+  utilities::register_text_roll(machine, engine);
 }
 
 int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {
   Session s(machine, engine, options.settings_file);
   banner(machine.console());
   s.tm().tmstart();
+  if (options.shipped_help) install_help(s, *options.shipped_help);
   title(s);
   s.contract() = Contract::fresh(s.today(), TextSettings::defaults());
   s.contract().text.settings = load_text_settings(machine, s.settings_file());

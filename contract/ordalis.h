@@ -9,6 +9,7 @@
 //   contract::register_called_programs(m, engine);
 //   return contract::run_ordalis(m, &engine);
 #include <filesystem>
+#include <optional>
 
 #include "contract/logic/settings_file.h"
 
@@ -24,11 +25,14 @@ namespace contract {
 struct RunOptions {
   // The contract text settings file; a plain name lies in the current directory.
   std::filesystem::path settings_file{settings_file_name};
+  // Where the shipped help files lie (beside the executable). When set, a start in a
+  // folder that has neither help file copies the pair there first.
+  std::optional<std::filesystem::path> shipped_help{};
 };
 
 // Adds the programs ORDALIS calls by name to the machine: the calculator ("RADEDU",
-// "radedu") and the printer test ("duzezore"). The animation programs of the maker
-// window are not part of this build; their calls resolve to nothing.
+// "radedu"), the printer test ("duzezore") and the animated text of the maker window
+// ("rudavuvu", "rodezuz1").
 void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine);
 
 // One run; returns the exit code (the return code of the last call). `engine` null:

@@ -44,7 +44,7 @@ std::optional<Refusal> take(Session& s, Position& work, int field, const Value& 
 void drag(Session& s) {
   for (;;) {
     const Input in = s.wait_key(zone::editor, drag_timeout);
-    if (in.event != drag_event) return;
+    if (in.event != EventCode::drag) return;
     s.close_zone(zone::editor);
     s.show_zone(zone::list);
     s.tm().set_zone_position(zone::editor, in.pointer);
@@ -77,7 +77,9 @@ bool commit(Session& s, const Position& work) {
 }
 
 // Keys that throw the field's value away: a refused value does not hold them up.
-bool discards_value(const Input& in) { return in.ends_program() || in.key == key::esc || in.key == key::f8; }
+bool discards_value(const Input& in) {
+  return in.ends_program() || in.key == KeyNumber::esc || in.key == KeyNumber::f8;
+}
 }  // namespace
 
 EditorEnd position_editor(Session& s) {
@@ -94,23 +96,23 @@ EditorEnd position_editor(Session& s) {
       continue;
     }
     switch (in.key) {
-      case key::click: click(s, in, field); continue;
-      case key::f6:
-        s.call(editor_calculator_name);
+      case KeyNumber::object_click: click(s, in, field); continue;
+      case KeyNumber::f6:
+        s.call(platform::program_names::calculator_in_editor);
         s.tm().set_zone(zone::editor);
         continue;
-      case key::f8:
+      case KeyNumber::f8:
         work = Position::fresh();
         show_work(s, work);
         continue;
-      case key::esc: back_to_list(s, s.contract().positions.cancel_edit()); return EditorEnd::cancelled;
-      case key::tab:
+      case KeyNumber::esc: back_to_list(s, s.contract().positions.cancel_edit()); return EditorEnd::cancelled;
+      case KeyNumber::tab:
         if (commit(s, work)) return EditorEnd::committed;
         continue;
-      case key::up:
+      case KeyNumber::up:
         if (field > text_field) --field;
         continue;
-      case key::down:
+      case KeyNumber::down:
         if (field < last_field) ++field;
         continue;
       default: break;

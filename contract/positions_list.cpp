@@ -58,7 +58,7 @@ Flow click(Session& s, const Input& in) {
     s.keep_entry_place();
     return Flow::back;
   }
-  if (in.hit == field_name(table.current()) && in.event != drag_event) return edit(s);
+  if (in.hit == field_name(table.current()) && in.event != EventCode::drag) return edit(s);
   if (const auto n = field_number_of(in.hit, click_limit)) table.select(*n);
   return Flow::back;
 }
@@ -72,22 +72,22 @@ Step act(Session& s, const Input& in) {
   PositionTable& table = s.contract().positions;
   if (in.ends_program()) return Step::end_program;
   switch (in.key) {
-    case key::click: return stay_unless_ended(click(s, in));
-    case key::f6: s.call(calculator_name); return Step::stay;
-    case key::f8: return stay_unless_ended(clear_positions(s));
-    case key::tab: return stay_unless_ended(contract_data_screen(s));
-    case key::esc: return Step::leave;
-    case key::up: table.line_up(); return Step::stay;
-    case key::down: table.line_down(); return Step::stay;
-    case key::page_up: table.first_line(); return Step::stay;
-    case key::page_down: table.last_line(); return Step::stay;
-    case key::none: break;
+    case KeyNumber::object_click: return stay_unless_ended(click(s, in));
+    case KeyNumber::f6: s.call(platform::program_names::calculator); return Step::stay;
+    case KeyNumber::f8: return stay_unless_ended(clear_positions(s));
+    case KeyNumber::tab: return stay_unless_ended(contract_data_screen(s));
+    case KeyNumber::esc: return Step::leave;
+    case KeyNumber::up: table.line_up(); return Step::stay;
+    case KeyNumber::down: table.line_down(); return Step::stay;
+    case KeyNumber::page_up: table.first_line(); return Step::stay;
+    case KeyNumber::page_down: table.last_line(); return Step::stay;
+    case KeyNumber::none: break;
     default: return Step::stay;
   }
   switch (in.end) {
-    case end_code::enter: return stay_unless_ended(edit(s));
-    case end_code::ins: return stay_unless_ended(insert_position(s));
-    case end_code::del: delete_position(s); return Step::stay;
+    case EndCode::enter: return stay_unless_ended(edit(s));
+    case EndCode::ins: return stay_unless_ended(insert_position(s));
+    case EndCode::del: delete_position(s); return Step::stay;
     default: return Step::stay;
   }
 }

@@ -29,12 +29,10 @@ bool set_century_text(std::span<std::uint8_t> bytes, std::uint8_t row, std::uint
 
 ProgramMasks::ProgramMasks() {
   const auto compiled = masks::contract::all();
-  for (const mask::NamedMask& m : compiled) {
-    if (count_ == named_.size()) break;
-    mask::NamedMask& own = named_[count_++];
-    own = m;
-    if (m.name == "ordalis") own.bytes = address_;
-    if (m.name == "ordalis2") own.bytes = data_;
+  std::copy(compiled.begin(), compiled.end(), named_.begin());
+  for (mask::NamedMask& own : named_) {
+    if (own.name == masks::contract::name::ordalis) own.bytes = address_;
+    if (own.name == masks::contract::name::ordalis2) own.bytes = data_;
   }
 }
 

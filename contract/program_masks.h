@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <type_traits>
 
 #include "forms/engine/mask.h"
 #include "masks/contract.h"
@@ -34,17 +33,12 @@ class ProgramMasks {
   // The century text of both title bars.
   void set_century(std::string_view prefix);
 
-  [[nodiscard]] std::span<const forms::mask::NamedMask> all() const {
-    return std::span<const forms::mask::NamedMask>(named_).first(count_);
-  }
+  [[nodiscard]] std::span<const forms::mask::NamedMask> all() const { return named_; }
 
  private:
-  static constexpr std::size_t mask_count = 9;
-
-  std::remove_const_t<decltype(masks::contract::ordalis)> address_ = masks::contract::ordalis;
-  std::remove_const_t<decltype(masks::contract::ordalis2)> data_ = masks::contract::ordalis2;
-  std::array<forms::mask::NamedMask, mask_count> named_{};
-  std::size_t count_ = 0;
+  std::array<std::uint8_t, masks::contract::size::ordalis> address_ = masks::contract::ordalis;
+  std::array<std::uint8_t, masks::contract::size::ordalis2> data_ = masks::contract::ordalis2;
+  std::array<forms::mask::NamedMask, masks::contract::count> named_{};
 };
 
 }  // namespace contract

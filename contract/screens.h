@@ -4,12 +4,9 @@
 // screen and printing. Each returns when the user goes back one level, or with
 // Flow::end_program when ALT-X or ALT-F4 ends the program from wherever it is.
 #include "contract/session.h"
+#include "platform/program_names.h"
 
 namespace contract {
-
-// Names of the calculator: from the screens and from the position editor.
-inline constexpr std::string_view calculator_name = "RADEDU";
-inline constexpr std::string_view editor_calculator_name = "radedu";
 
 // The address screen (zone 01), shown with field 01; its loop until the end of the program.
 void address_screen(Session& s);
@@ -45,8 +42,10 @@ struct FormScreen {
 // the field navigation. False for any other key.
 bool form_key(Session& s, const FormScreen& screen, const Input& in, int& field);
 
-// The proposed down payment for the current gross total and `percentage`; nullopt (after
-// the refusal was shown) when it would not fit.
-std::optional<Amount> proposed_down_payment(Session& s, const Percent& percentage);
+// The proposed down payment for the current gross total and `percentage`; nullopt when it
+// would not fit into its field. The screens then propose nothing: the field keeps what it
+// had, without a message (only printing refuses such a contract, and only while the down
+// payment sentence is printed).
+std::optional<Amount> proposed_down_payment(const Session& s, const Percent& percentage);
 
 }  // namespace contract

@@ -22,36 +22,9 @@ class Rarevoz;
 
 namespace contract {
 
-// The key numbers of the layer that ORDALIS acts on.
-namespace key {
-inline constexpr unsigned none = 0;
-inline constexpr unsigned esc = 1;
-inline constexpr unsigned up = 2;
-inline constexpr unsigned down = 3;
-inline constexpr unsigned page_up = 4;
-inline constexpr unsigned page_down = 5;
-inline constexpr unsigned tab = 6;
-inline constexpr unsigned f4 = 11;
-inline constexpr unsigned f6 = 13;
-inline constexpr unsigned f8 = 15;
-inline constexpr unsigned f10 = 17;
-inline constexpr unsigned alt_x = 43;
-inline constexpr unsigned alt_f1 = 46;
-inline constexpr unsigned alt_f2 = 47;
-inline constexpr unsigned alt_f3 = 48;
-inline constexpr unsigned alt_f4 = 49;
-inline constexpr unsigned click = 99;  // an object that is not a key button
-}  // namespace key
-
-// End codes for keys without a key number.
-namespace end_code {
-inline constexpr unsigned ins = 2;
-inline constexpr unsigned del = 5;
-inline constexpr unsigned enter = 200;
-}  // namespace end_code
-
-// Event code of a pointer moved with the button held.
-inline constexpr unsigned drag_event = 1;
+using forms::access::EndCode;
+using forms::access::EventCode;
+using forms::access::KeyNumber;
 
 // The zones of ORDALIS.
 namespace zone {
@@ -74,15 +47,15 @@ using Value = forms::access::Text<80>;
 
 // How a user entry or a key wait ended.
 struct Input {
-  unsigned key = key::none;
-  unsigned end = 0;
-  unsigned event = 0;
+  KeyNumber key = KeyNumber::none;
+  EndCode end = EndCode::none;
+  EventCode event = EventCode::key;
   FieldName hit{};
   Value value{};                     // after an entry: the value of the field the entry ran on
   forms::access::Text<4> pointer{};  // RRCC of the mouse pointer at the last mouse event
 
-  [[nodiscard]] bool ends_program() const { return key == key::alt_x || key == key::alt_f4; }
-  [[nodiscard]] bool enter() const { return key == key::none && end == end_code::enter; }
+  [[nodiscard]] bool ends_program() const { return key == KeyNumber::alt_x || key == KeyNumber::alt_f4; }
+  [[nodiscard]] bool enter() const { return key == KeyNumber::none && end == EndCode::enter; }
 };
 
 // Whether a value put into a field is also shown at once.
@@ -100,6 +73,7 @@ class Session {
   [[nodiscard]] platform::Machine& machine() { return machine_; }
   [[nodiscard]] forms::access::Termpr& tm() { return tm_; }
   [[nodiscard]] Contract& contract() { return contract_; }
+  [[nodiscard]] const Contract& contract() const { return contract_; }
   [[nodiscard]] ProgramMasks& masks() { return masks_; }
   [[nodiscard]] const std::filesystem::path& settings_file() const { return settings_file_; }
   [[nodiscard]] TwoDigitDate today() const;

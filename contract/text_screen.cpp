@@ -24,8 +24,9 @@ constexpr std::array<int, text_line_count> line_fields{3, 7, 8, 10, 11, 12, 13, 
 // The edited down payment due from the edited percentage.
 void edited_due(Session& s, Shown shown) {
   TextBlock& edited = s.contract().edited_text;
-  // A due that does not fit is refused; the field then shows no amount.
-  edited.down_payment_due = proposed_down_payment(s, edited.settings.down_payment_percentage).value_or(Amount{});
+  const auto due = proposed_down_payment(s, edited.settings.down_payment_percentage);
+  if (!due) return;  // too large for the field: it keeps what it had
+  edited.down_payment_due = *due;
   if (shown == Shown::yes) {
     s.show_number(zone::text, field::down_payment_due, edited.down_payment_due.value());
   } else {
@@ -65,16 +66,16 @@ Flow contract_text_screen(Session& s) {
     if (current == field::down_payment_percentage) edited_due(s, Shown::yes);
     if (in.ends_program()) return Flow::end_program;
     switch (in.key) {
-      case key::f8:
+      case KeyNumber::f8:
         c.edited_text.settings = TextSettings::blank();
         put_fields(s);
         current = 1;
         continue;
-      case key::tab:
+      case KeyNumber::tab:
         c.text = c.edited_text;
         save_text_settings(s.machine(), c.text.settings, s.settings_file());
         return back_to_data_screen(s);
-      case key::esc: return back_to_data_screen(s);
+      case KeyNumber::esc: return back_to_data_screen(s);
       default: form_key(s, screen, in, current); continue;
     }
   }

@@ -57,36 +57,6 @@ std::string to_utf8(std::string_view cp437) {
   return out;
 }
 
-std::optional<Decoded> decode_utf8(std::string_view in) noexcept {
-  if (in.empty()) return std::nullopt;
-  const auto b0 = static_cast<std::uint8_t>(in[0]);
-  if (b0 < 0x80) return Decoded{b0, 1};
-  std::size_t len = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (in.size() < len) return std::nullopt;
-  for (std::size_t i = 1; i < len; ++i) {
-    const auto b = static_cast<std::uint8_t>(in[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Reject overlong forms, surrogates and values beyond Unicode.
-  static constexpr char32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < min_for_len[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  return Decoded{cp, len};
-}
-
 std::string from_utf8(std::string_view utf8, char replacement) {
   std::string out;
   out.reserve(utf8.size());

@@ -30,7 +30,19 @@ struct Decoded {
   char32_t cp;
   std::size_t used;
 };
-[[nodiscard]] std::optional<Decoded> decode_utf8(std::string_view in) noexcept;
+[[nodiscard]] constexpr std::optional<Decoded> decode_utf8(std::string_view in) noexcept;
+
+// Texts written in the source as UTF-8 and held in code page 437, converted while
+// compiling through the table below:
+//
+//   using namespace platform::cp437::literals;
+//   constexpr std::string_view message = "Ungültige Eingabe!"_cp437;  // "Ung\x81ltige ..."
+//   constexpr std::string_view same = platform::cp437::text<"Ungültige Eingabe!">;
+//   constexpr char root = code(U'√');                                 // 0xFB
+//
+// A character without a code (or malformed UTF-8, or a control character) stops the
+// build. A blank is 0x20.
+[[nodiscard]] consteval char code(char32_t cp);
 
 // Upper-casing as the programs do it: a-z and the umlauts ä ö ü (0x84 0x94 0x81) to
 // Ä Ö Ü (0x8E 0x99 0x9A). Every other code is returned unchanged.
@@ -93,5 +105,94 @@ static_assert(table.size() == 256);
 }  // namespace detail
 
 constexpr char32_t to_unicode(std::uint8_t code) noexcept { return detail::table[code]; }
+
+constexpr std::optional<Decoded> decode_utf8(std::string_view in) noexcept {
+  if (in.empty()) return std::nullopt;
+  const auto b0 = static_cast<std::uint8_t>(in[0]);
+  if (b0 < 0x80) return Decoded{b0, 1};
+  std::size_t len = 0;
+  char32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (in.size() < len) return std::nullopt;
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto b = static_cast<std::uint8_t>(in[i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  // Reject overlong forms, surrogates and values beyond Unicode.
+  constexpr std::array<char32_t, 5> min_for_len = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < min_for_len[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return Decoded{cp, len};
+}
+
+consteval char code(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return static_cast<char>(cp);
+  // 0x00 also shows as a blank; the blank is 0x20, found above.
+  for (std::size_t c = 1; c < detail::table.size(); ++c)
+    if (detail::table[c] == cp) return static_cast<char>(c);
+  throw "this character has no code in code page 437";
+}
+
+// A UTF-8 string literal as a template argument.
+template <std::size_t N>
+struct Utf8Literal {
+  std::array<char, N> bytes{};                 // with the closing NUL
+  consteval Utf8Literal(const char (&s)[N]) {  // NOLINT: made from a literal
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
+  }
+  [[nodiscard]] consteval std::string_view text() const { return {bytes.data(), N - 1}; }
+};
+
+namespace detail {
+// Characters of the UTF-8 text.
+consteval std::size_t length(std::string_view utf8) {
+  std::size_t n = 0;
+  while (!utf8.empty()) {
+    const auto d = decode_utf8(utf8);
+    if (!d) throw "malformed UTF-8 in a code page 437 text";
+    utf8.remove_prefix(d->used);
+    ++n;
+  }
+  return n;
+}
+
+template <Utf8Literal S>
+consteval std::array<char, length(S.text())> encode() {
+  std::array<char, length(S.text())> out{};
+  std::string_view utf8 = S.text();
+  for (char& c : out) {
+    const auto d = decode_utf8(utf8);
+    c = code(d->cp);
+    utf8.remove_prefix(d->used);
+  }
+  return out;
+}
+
+template <Utf8Literal S>
+inline constexpr std::array<char, length(S.text())> encoded = encode<S>();
+}  // namespace detail
+
+// text<"Löschen">: the text in code page 437, as a view of bytes that live for the whole run.
+template <Utf8Literal S>
+inline constexpr std::string_view text{detail::encoded<S>.data(), detail::encoded<S>.size()};
+
+inline namespace literals {
+// "Löschen"_cp437: the same as text<"Löschen">.
+template <Utf8Literal S>
+consteval std::string_view operator""_cp437() {
+  return text<S>;
+}
+}  // namespace literals
 
 }  // namespace platform::cp437

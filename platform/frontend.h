@@ -19,6 +19,7 @@ struct Frame {
   std::span<const std::uint8_t, video::screen_bytes> cells;  // (character, attribute) pairs, row by row
   CursorPos cursor{};                                        // 0-based
   bool cursor_visible = true;
+  CursorShape cursor_shape{};    // the hardware cursor's scan lines
   bool blink = true;             // attribute bit 7 blinks (true) or selects a bright background (false)
   bool monochrome = false;       // mode 7
   bool pointer_visible = false;  // the mouse driver's own pointer
@@ -55,6 +56,10 @@ class FrontEnd {
   // Lets `cs` hundredths of a second pass. Input that arrives meanwhile is queued, not
   // lost. The default waits repeatedly until the time is over.
   virtual WaitResult pause(InputQueue& queue, std::int64_t cs);
+
+  // An end of the run that came while the program did not wait (a terminating signal
+  // during a long write), looked for without waiting.
+  [[nodiscard]] virtual std::optional<WaitResult> pending_end() { return std::nullopt; }
 
   virtual void beep() {}
   // Plain console output (CP437, CR and LF as line ends), besides its teletype output on

@@ -22,18 +22,21 @@ Machine::Machine(FrontEnd& front_end, Clock& clock, PrinterPort& printer, std::v
 
 void Machine::beep() { front_end_.beep(); }
 
-void Machine::present() {
+void Machine::present() { front_end_.present(frame()); }
+
+Frame Machine::frame() const {
   const std::uint8_t page = video_.active_page();
   Frame f{video_.page(page)};
   f.cursor = video_.cursor(page);
   f.cursor_visible = !video_.cursor_shape().hidden() && f.cursor.row < video::rows && f.cursor.col < video::cols;
+  f.cursor_shape = video_.cursor_shape();
   f.blink = video_.blink();
   f.monochrome = video_.mode() == video::mode_mono_text;
   f.pointer_visible = mouse_.pointer_visible();
   const auto s = mouse_.state();
   f.pointer_row = s.y / 8 + 1;
   f.pointer_col = s.x / 8 + 1;
-  front_end_.present(f);
+  return f;
 }
 
 void Machine::settle_input() {
@@ -80,6 +83,10 @@ void Machine::pause(std::int64_t cs) {
 
 void Machine::end_run(int exit_code, std::string message) { throw RunEnded{exit_code, std::move(message)}; }
 
+void Machine::end_if_pending() {
+  if (auto end = front_end_.pending_end()) handle(*end);
+}
+
 std::vector<std::string> process_environment() {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
@@ -123,7 +130,7 @@ void KeyboardBios::discard() {
 
 void KeyboardBios::take(const KeyStroke& k) {
   flags_ = static_cast<std::uint8_t>((flags_ & ~shift::held_keys) | (k.held & shift::held_keys));
-  if (k.extended() && k.scan == 0x52) flags_ ^= shift::insert_lock;
+  if (k.extended() && k.scan == keys::ins.scan) flags_ ^= shift::insert_lock;
 }
 
 // --- mouse driver ---

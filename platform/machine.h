@@ -64,6 +64,8 @@ class Machine {
 
   // Hands the visible page to the front end.
   void present();
+  // The screen as the user should see it now (what present() hands over).
+  [[nodiscard]] Frame frame() const;
 
   // Blocks until input is waiting or `timeout_cs` hundredths have passed (nullopt: no
   // limit). Returns true when input is waiting. Returns at once when input is already
@@ -74,6 +76,8 @@ class Machine {
 
   // Ends the run: throws RunEnded, which the top of the program turns into the exit.
   [[noreturn]] void end_run(int exit_code, std::string message = {});
+  // Ends the run now when the front end has an end pending (see FrontEnd::pending_end).
+  void end_if_pending();
 
   // The input as it arrives from the front end (also for tests to inject events).
   [[nodiscard]] InputQueue& input() { return input_; }

@@ -54,7 +54,8 @@ void draw_mask(benchmark::State& state, forms::mask::NamedMask m) {
     eng.e.fdshowform(*eng.st, *position, mask);
     benchmark::DoNotOptimize(mask.data());
   }
-  if (std::string_view(eng.st.bytes.data(), 2) != "00") state.SkipWithError("fdshowform did not answer 00");
+  if (std::string_view(eng.st.bytes.data(), 2) != forms::status::ok)
+    state.SkipWithError("fdshowform did not answer 00");
 }
 
 // Every mask of the programs, at the top left: the full screens (25 rows by 80 columns)
@@ -115,7 +116,8 @@ void BM_EngineEntryKeys(benchmark::State& state) {
     eng.h.key(platform::keys::enter);
     eng.e.fduserentry(*eng.st, *timeout, *position, mask, *object, *exit_code, *pointer, *index, *kind);
   }
-  if (std::string_view(eng.st.bytes.data(), 2) != "00") state.SkipWithError("fduserentry did not answer 00");
+  if (std::string_view(eng.st.bytes.data(), 2) != forms::status::ok)
+    state.SkipWithError("fduserentry did not answer 00");
   state.SetItemsProcessed(state.iterations() * 40);
 }
 BENCHMARK(BM_EngineEntryKeys);

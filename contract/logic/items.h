@@ -6,15 +6,15 @@
 #include <ostream>
 #include <string_view>
 
-#include "forms/access/fields.h"
+#include "platform/cp437.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/item.h"
 #include "platform/runtime/number_form.h"
+#include "platform/runtime/text.h"
 
 namespace contract {
 
-template <std::size_t N>
-using Text = forms::access::Text<N>;
+using runtime::Text;
 
 using Amount = runtime::Item<5, 2>;     // prices, line amounts, down payments: up to 99.999,99
 using Quantity = runtime::Item<3, 2>;   // up to 999,99
@@ -40,15 +40,10 @@ struct Refusal {
 };
 
 namespace refusals {
-inline constexpr Refusal line_total_too_large{
-    "Betrag zu gro\xE1: Gesamtpreis h\x94"
-    "chstens 99.999,99 DM"};
-inline constexpr Refusal total_too_large{
-    "Betrag zu gro\xE1: Bruttosumme h\x94"
-    "chstens 999.999,99 DM"};
-inline constexpr Refusal down_payment_too_large{
-    "Betrag zu gro\xE1: Anzahlung h\x94"
-    "chstens 99.999,99 DM"};
+using namespace platform::cp437::literals;
+inline constexpr Refusal line_total_too_large{"Betrag zu groß: Gesamtpreis höchstens 99.999,99 DM"_cp437};
+inline constexpr Refusal total_too_large{"Betrag zu groß: Bruttosumme höchstens 999.999,99 DM"_cp437};
+inline constexpr Refusal down_payment_too_large{"Betrag zu groß: Anzahlung höchstens 99.999,99 DM"_cp437};
 }  // namespace refusals
 
 // A value in the layer's number form stored into an item: the sign is dropped, excess

@@ -5,6 +5,7 @@
 namespace contract {
 
 namespace {
+using namespace platform::cp437::literals;
 namespace offset {
 constexpr std::size_t switches = 0;
 constexpr std::size_t down_payment_percentage = 4;
@@ -15,8 +16,7 @@ constexpr std::size_t lines = 10;
 constexpr std::size_t percentage_width = 2;
 static_assert(offset::lines + text_line_count * text_line_width == settings_record_length);
 
-constexpr std::string_view signature_rule =
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";  // 20 x "─"
+constexpr std::string_view signature_rule = "────────────────────"_cp437;
 static_assert(signature_rule.size() == 20);
 // Text line 8 ends in the signature rule (columns 53-72), text line 9 puts the word
 // "Unterschrift" under its right end (columns 57-68).
@@ -48,7 +48,7 @@ TextSettings TextSettings::defaults() {
   s.discount_threshold_percentage = percent(50);
   s.discount_percentage = percent(5);
   s.lines[4] = "Der Restbetrag ist zahlbar bei Lieferung.";
-  s.lines[5] = "Eigentumsvorbehalt bis zur vollst\x84ndigen Lieferung.";
+  s.lines[5] = "Eigentumsvorbehalt bis zur vollständigen Lieferung."_cp437;
   s.lines[6] = "Die umstehenden Lieferungs- u. Zahlungsbedingungen";
   s.lines[7] = "erkenne ich durch meine Unterschrift an.";
   put_at(s.lines[7], signature_rule_column, signature_rule);

@@ -75,7 +75,7 @@ struct OrdalisRun {
 
   // Runs the program until it ends or the script runs out at a wait.
   void run() {
-    ended = h.run([&] { exit_code = run_ordalis(h.machine(), &engine, {dir / "VERTRAG.DAT"}); });
+    ended = h.run([&] { exit_code = run_ordalis(h.machine(), &engine, {dir / "VERTRAG.DAT", shipped_help}); });
   }
   // The program came to its end by itself (not stopped at a wait).
   [[nodiscard]] bool finished() const { return !ended.has_value(); }
@@ -91,10 +91,25 @@ struct OrdalisRun {
   [[nodiscard]] const std::vector<std::string>& pages() { return h.printer().pages(); }
 
   runtime::testing::TempDir dir;
+  std::optional<std::filesystem::path> shipped_help;  // the help files to copy at start
   platform::headless::Headless h;
   forms::Rarevoz engine;
   std::optional<platform::RunEnded> ended;
   int exit_code = -1;
+};
+
+// The current directory for the length of a test.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
 };
 
 // Where two screens differ: "row r col c: 'x' 7f / 'y' 30", empty when they are equal.

@@ -146,13 +146,82 @@ TEST(ContractDataScreen, F8ResetsToTodayAndDeliveryTermin) {
   EXPECT_EQ(r.h.text(23, 9, 1), " ");
 }
 
-// A down payment beyond 99.999,99 cannot be proposed; the message says so.
-TEST(ContractDataScreen, DownPaymentThatDoesNotFitIsRefused) {
-  OrdalisRun r;
-  r.numbered(4, "99999,99");
-  r.h.key(keys::tab);
-  r.run();
-  EXPECT_EQ(r.h.text(25, 1, 49), "Betrag zu groß: Anzahlung höchstens 99.999,99 DM ");
+// Gross total 399.999,96: at the default 30 % the down payment would be 119.999,99, more
+// than its 5+2 digits hold. The screens then propose nothing: the field keeps what it had,
+// no message appears, and the next key does what it always does. Only F4 refuses, while
+// the down payment sentence is printed.
+TEST(ContractDataScreen, ADownPaymentThatDoesNotFitIsNotProposed) {
+  using platform::headless::Headless;
+  const std::string refusal = "Betrag zu groß: Anzahlung höchstens 99.999,99 DM";
+  const auto percent = [](Headless& h, std::string_view p) {  // on the text screen, field 02
+    h.keys({keys::enter, keys::ctrl_home}).type(p).key(keys::enter);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Headless&)> keys;  // from the positions list
+    int row, col;                         // the amount field of the screen where the keys end
+    std::string amount;
+    bool refused;  // F4's refusal is on the screen
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"TAB from the list", [](Headless& h) { h.key(keys::tab); }, 13, 19, "     0,00", false, 0},
+      {"TAB, then F4 is not eaten",
+       [](Headless& h) {
+         h.keys({keys::tab, keys::f(4)});
+       },
+       13, 19, "     0,00", true, 0},
+      {"F10",
+       [](Headless& h) {
+         h.keys({keys::tab, keys::f(10)});
+       },
+       3, 25, "     0,00", false, 0},
+      {"ESC from the text screen, then F4",
+       [](Headless& h) {
+         h.keys({keys::tab, keys::f(10), keys::esc, keys::f(4)});
+       },
+       13, 19, "     0,00", true, 0},
+      {"TAB from the text screen, then F4",
+       [](Headless& h) {
+         h.keys({keys::tab, keys::f(10), keys::tab, keys::f(4)});
+       },
+       13, 19, "     0,00", true, 0},
+      {"20 % fits",
+       [&](Headless& h) {
+         h.keys({keys::tab, keys::f(10)});
+         percent(h, "20");
+       },
+       3, 25, "79.999,99", false, 0},
+      {"back to 30 %: the field keeps 79.999,99",
+       [&](Headless& h) {
+         h.keys({keys::tab, keys::f(10)});
+         percent(h, "20");
+         h.keys({keys::up, keys::up});
+         percent(h, "30");
+       },
+       3, 25, "79.999,99", false, 0},
+      {"saved at 20 %, F4 prints",
+       [&](Headless& h) {
+         h.keys({keys::tab, keys::f(10)});
+         percent(h, "20");
+         h.keys({keys::tab, keys::f(4)});
+       },
+       13, 19, "79.999,99", false, 1},
+      {"the sentence switched off, F4 prints",
+       [](Headless& h) {
+         h.keys({keys::tab, keys::f(10), keys::space, keys::tab, keys::f(4)});
+       },
+       13, 19, "     0,00", false, 1},
+  };
+  for (const Case& c : cases) {
+    OrdalisRun r;
+    r.numbered(4, "99999,99");
+    c.keys(r.h);
+    r.run();
+    EXPECT_EQ(r.h.text(c.row, c.col, 9), c.amount) << c.what;
+    EXPECT_EQ(r.h.text(25, 1, 48) == refusal, c.refused) << c.what << "\n" << r.h.screen();
+    EXPECT_EQ(r.pages().size(), c.pages) << c.what;
+  }
 }
 
 // A missing or empty "VERTRAG.DAT" is created with the default settings, which the

@@ -2,6 +2,7 @@
 // bars, the end from every screen and the editor, the maker window, the exit code.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "contract/tests/fixture.h"
 
@@ -141,6 +142,81 @@ TEST(End, TheMakerWindowCanBeDragged) {
   r.run();
   EXPECT_TRUE(maker_window_at(r, 3, 31));
   EXPECT_FALSE(maker_window_at(r, 2, 19));
+}
+
+TEST(Start, AFolderWithoutHelpFilesGetsTheShippedPairBeforeTheTitle) {
+  runtime::testing::TempDir shipped;
+  runtime::testing::write_file(shipped / "ordahlp.frm", "shipped library");
+  runtime::testing::write_file(shipped / "ordaref.idd", "shipped references");
+
+  OrdalisRun fresh;
+  fresh.shipped_help = shipped.path();
+  {
+    InDirectory in(fresh.dir.path());
+    fresh.run();  // stops at the title picture
+  }
+  EXPECT_TRUE(on_title(fresh));
+  EXPECT_EQ(runtime::testing::read_file(fresh.dir / "ordahlp.frm"), "shipped library");
+  EXPECT_EQ(runtime::testing::read_file(fresh.dir / "ordaref.idd"), "shipped references");
+
+  // A folder with a help file of its own keeps it, and gets no second file beside it.
+  OrdalisRun own;
+  own.shipped_help = shipped.path();
+  runtime::testing::write_file(own.dir / "ordaref.idd", "the user's references");
+  {
+    InDirectory in(own.dir.path());
+    own.title();
+    own.run();
+  }
+  EXPECT_TRUE(on_address_screen(own));
+  EXPECT_EQ(runtime::testing::read_file(own.dir / "ordaref.idd"), "the user's references");
+  EXPECT_FALSE(std::filesystem::exists(own.dir / "ordahlp.frm"));
+}
+
+// Both lines roll into view, the company name first, three passes each with a beep; in
+// the terminal the cells roll, on a VGA the glyphs of the codes, which get theirs back.
+TEST(End, TheMakerWindowRollsTheCompanyNameAndTheDateLine) {
+  for (const auto adapter : {platform::AdapterKind::none, platform::AdapterKind::vga}) {
+    SCOPED_TRACE(adapter == platform::AdapterKind::vga ? "VGA" : "terminal");
+    platform::headless::Options o;
+    o.adapter = adapter;
+    o.mouse = false;  // no pointer over the date line
+    OrdalisRun r(o);
+    r.title().key(keys::alt('x'));
+    struct Frame {
+      std::string company, date;  // as the cells hold them (CP437)
+    };
+    std::vector<Frame> frames;
+    r.h.front_end().on_present = [&](const platform::Frame& f, std::int64_t) {
+      auto cells = [&](int row, int col, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(f.cells[((row - 1) * 80 + col - 1 + i) * 2]));
+        return out;
+      };
+      frames.push_back({cells(6, 30, 14), cells(13, 28, 18)});
+    };
+    const int beeps = r.h.front_end().beeps();
+    r.run();
+    auto rolling = [&](const std::string& line) {
+      const char mark = adapter == platform::AdapterKind::vga ? '\x01' : '\xDF';  // a code, or ▀
+      return line.find(mark) != std::string::npos;
+    };
+    std::size_t last_company = 0, first_date = frames.size();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (rolling(frames[i].company)) last_company = i;
+      if (rolling(frames[i].date) && first_date == frames.size()) first_date = i;
+    }
+    EXPECT_GT(last_company, 0u);
+    EXPECT_LT(last_company, first_date);
+    EXPECT_LT(first_date, frames.size());
+    EXPECT_EQ(r.h.front_end().beeps() - beeps, 6);
+    EXPECT_EQ(r.h.text(6, 30, 14), "TANNHOLM DATEN");
+    EXPECT_EQ(r.h.text(13, 28, 18), "Ab 01.Januar 1995:");
+    if (auto* font = r.h.front_end().character_generator()) {
+      const platform::CharacterGenerator rom;
+      for (std::uint8_t code = 1; code <= 14; ++code) EXPECT_EQ(font->read_glyph(code), rom.read_glyph(code));
+    }
+  }
 }
 
 TEST(Start, WithoutTheEngineTheRunEndsAfterTheBanner) {

@@ -11,36 +11,10 @@
 set -u
 
 binary=${1:?usage: tmux_session_test.sh path/to/ordalis}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+name=ordalis-tmux
+# shellcheck source=tmux_common.sh
+. "$(dirname "$0")/tmux_common.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-tmux-XXXXXX")
-socket="ordalis-test-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t ordalis 2>/dev/null
-  exit 1
-}
-
-screen() { tm capture-pane -p -t ordalis 2>/dev/null; }
-
-# Runs the command until it succeeds, at most 10 seconds.
-wait_until() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-lacks() { ! shows "$1"; }
-wait_for() { wait_until shows "$1" || fail "no '$1' on the screen"; }
-wait_gone() { wait_until lacks "$1" || fail "'$1' stays on the screen"; }
 wait_file() { wait_until test -s "$1" || fail "no file $1"; }
 
 keys() { tm send-keys -t ordalis "$@"; }

@@ -5,14 +5,10 @@
 
 namespace forms::access {
 
-namespace {
-constexpr std::string_view no_engine = "99";
-}
-
 template <class F>
 void Termpr::engine_call(F&& f) {
   if (!engine_) {
-    status = no_engine;
+    status = status::refused;
     return;
   }
   f(*engine_);

@@ -5,15 +5,13 @@
 #include "forms/engine/entry_table.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/program_names.h"
 
 namespace forms::access {
 
 namespace {
-constexpr std::string_view refused = "99";
-constexpr std::string_view help_module = "pictoaid.dle";
 constexpr std::int32_t double_click_cs = 30;
-constexpr char key_button_kind = 'T';
-constexpr char choice_kind = '9';
+constexpr std::string_view first_entry_index = "00";  // the entry starts at the field's beginning
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 
 // The last two digits of an exit code are the key number.
@@ -30,24 +28,24 @@ void Termpr::tmentryresume() {
     if (!zone_check()) return;
     const std::size_t z = *zone_index();
     object_name = field_name.view();
-    event_code = "00";
-    end_code = "000";
+    set_event(EventCode::key);
+    set_end(EndCode::none);
     if (!fetch(z)) {
-      key_number = "01";
-      status = refused;
+      set_key(KeyNumber::esc);
+      status = status::refused;
       return;
     }
     position = zones_.entry(z).position;
     entry_index = kept_entry_index;
-    kept_entry_index = "00";
+    kept_entry_index = first_entry_index;
     fd_userentry();
     write_back(z);  // the mask now holds the entered values
-    event_code = "00";
+    set_event(EventCode::key);
     key_number = key_of(exit_code);
-    end_code = "000";
+    set_end(EndCode::none);
     tmevaluate();
-    if (key_number == "00" && end_code == "000") end_code = "200";  // ended with Enter
-    if (key_number == "08" && !help.library.is_blank()) {
+    if (key() == KeyNumber::none && end() == EndCode::none) set_end(EndCode::enter);
+    if (key() == KeyNumber::f1 && !help.library.is_blank()) {
       help.mask = zones_.entry(z).name;
       help.field = field_name.view().substr(0, help.field.size);
       if (call_help()) continue;
@@ -55,14 +53,14 @@ void Termpr::tmentryresume() {
     break;
   }
   if (!tmfindfield()) {
-    key_number = "01";
+    set_key(KeyNumber::esc);
     return;
   }
   fd_getvalue(mask);
   if (!ok()) {
-    key_number = "01";
+    set_key(KeyNumber::esc);
     tmengineerror();
-    status = refused;
+    status = status::refused;
     return;
   }
   value = value_field;
@@ -76,10 +74,10 @@ void Termpr::tmwaitkey() {
     position = zones_.entry(z).position;
     fd_getkey();
     end_code = function_code;
-    event_code = "00";
+    set_event(EventCode::key);
     key_number = key_of(exit_code);
     tmevaluate();
-    if (key_number == "08" && !help.library.is_blank()) {
+    if (key() == KeyNumber::f1 && !help.library.is_blank()) {
       help.mask = zones_.entry(z).name;
       help.field.blank();
       if (call_help()) continue;
@@ -89,34 +87,33 @@ void Termpr::tmwaitkey() {
 }
 
 void Termpr::tmevaluate() {
-  if (status == "00") {
-    const unsigned k = key();
-    if (k >= keys::number::alt_a && k <= keys::number::alt_z) tmhotkey();
-  } else if (status == "11") {
+  if (status == status::ok) {
+    if (letter_of(key())) tmhotkey();
+  } else if (status == status::mouse_pressed) {
     const std::int32_t now = machine_.time_of_day_cs();
     // A click more than 30 hundredths after the one that began the sequence begins a new
     // one; so does the first click after midnight.
     if (now - last_click_cs_ > double_click_cs || now < last_click_cs_) {
       last_click_cs_ = now;
     } else {
-      event_code = "04";
+      set_event(EventCode::double_click);
     }
     click_under_pointer();
-  } else if (status == "13") {
-    event_code = "01";
-    key_number = "99";
+  } else if (status == status::mouse_moved) {
+    set_event(EventCode::drag);
+    set_key(KeyNumber::object_click);
     click_under_pointer();
-  } else if (status == "15") {
-    key_number = "98";
-    event_code = "03";
+  } else if (status == status::mouse_released) {
+    set_key(KeyNumber::released);
+    set_event(EventCode::released);
     kept_entry_index = entry_index;
-  } else if (status == "09") {
-    key_number = "01";
-    event_code = "02";
+  } else if (status == status::time_out) {
+    set_key(KeyNumber::esc);
+    set_event(EventCode::time_out);
   } else {
-    key_number = "01";
+    set_key(KeyNumber::esc);
     tmengineerror();
-    status = refused;
+    status = status::refused;
   }
 }
 
@@ -133,18 +130,18 @@ void Termpr::resolve_hit() {
     tmkeyname();
     entry_index = kept_entry_index;
   } else {
-    key_number = "99";  // entry_index stays where the object was clicked
+    set_key(KeyNumber::object_click);  // entry_index stays where the object was clicked
   }
-  kept_entry_index = "00";
+  kept_entry_index = first_entry_index;
 }
 
 void Termpr::tmkeyname() {
-  key_number = "00";
-  end_code = "000";
-  event_code = "00";
+  set_key(KeyNumber::none);
+  set_end(EndCode::none);
+  set_event(EventCode::key);
   if (const auto b = keys::button_key(hit_object_name.trimmed())) {
-    key_number.set_number(b->key_number);
-    end_code.set_number(b->end_code);
+    set_key(b->key_number);
+    set_end(b->end_code);
   }
 }
 
@@ -161,17 +158,18 @@ void Termpr::tmpointer() {
   position = zones_.entry(z).position;
   fd_testposition();
   hit_object_name = object_name.view();
-  if (kind[0] == key_button_kind && preceding == "11") {
+  if (kind[0] == mask::letter(mask::RecordType::button) && preceding == status::mouse_pressed) {
     // The button is drawn pressed until the mouse button is let go.
     fd_butdown();
     do {
       fd_getkey();
-    } while (status == "00" || status == "09" || status == "11" || status == "13");
+    } while (status == status::ok || status == status::time_out || status == status::mouse_pressed ||
+             status == status::mouse_moved);
     fd_hidescreen();
     if (ok()) pause_after_hiding();
     fd_showrest();
     fd_showscreen();
-  } else if (kind[0] == choice_kind) {
+  } else if (kind[0] == mask::letter(mask::RecordType::choice)) {
     fd_getvalue(mask);
     value_field = value_field == "J" ? "N" : "J$";
     fd_putvalue(mask);
@@ -181,8 +179,9 @@ void Termpr::tmpointer() {
 }
 
 void Termpr::tmhotkey() {
-  const char letter = static_cast<char>(key() + 45);  // 20 is 'A', 45 is 'Z'
-  const std::string_view target(&letter, 1);
+  const std::optional<char> letter = letter_of(key());
+  if (!letter) return;
+  const std::string_view target(&*letter, 1);
   fd_findstart();
   for (int i = 0; i < max_scan_steps; ++i) {
     fd_findnext(mask);
@@ -204,7 +203,7 @@ void Termpr::tmhotkey() {
 
 bool Termpr::call_help() {
   tmhelp();
-  return status != refused;
+  return status != status::refused;
 }
 
 void Termpr::tmhelp() {
@@ -212,12 +211,12 @@ void Termpr::tmhelp() {
   std::optional<OrdalisEngineEntries> table;
   if (engine_) table = entry_table(*engine_);
   const void* host = table ? &*table : nullptr;
-  if (!machine_.modules().call(help_module, host, help.bytes())) {
+  if (!machine_.modules().call(platform::program_names::help_module, host, help.bytes())) {
     show(messages::help_missing);
-    status = refused;
+    status = status::refused;
     return;
   }
-  status = "00";
+  status = status::ok;
 }
 
 }  // namespace forms::access

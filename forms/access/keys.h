@@ -1,44 +1,142 @@
 #pragma once
-// The keys of the mask access layer: which keyboard codes the layer registers with the
-// engine (key number n reports function code 255 + n, i.e. exit code n), and what a
-// click on a key button named "#..." stands for.
+// The keys of the mask access layer: how it reports the end of an input (key number, end
+// code, event code), which keyboard codes it registers with the engine (key number n
+// reports function code 255 + n, i.e. exit code n), and what a click on a key button
+// named "#..." stands for.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace forms::access::keys {
+#include "forms/access/fields.h"
+#include "platform/input.h"
 
-// Key numbers with a meaning of their own in the layer.
-namespace number {
-inline constexpr std::uint8_t none = 0;
-inline constexpr std::uint8_t esc = 1;
-inline constexpr std::uint8_t f1 = 8;
-inline constexpr std::uint8_t alt_a = 20;
-inline constexpr std::uint8_t alt_z = 45;
-inline constexpr std::uint8_t last = 57;          // ALT-F12
-inline constexpr std::uint8_t released = 98;      // mouse button released
-inline constexpr std::uint8_t object_click = 99;  // click on an object that is not a key button
-}  // namespace number
+namespace forms::access {
 
-// End codes for keys without a key number.
-namespace end_code {
-inline constexpr std::uint16_t none = 0;
-inline constexpr std::uint16_t ins = 2;
-inline constexpr std::uint16_t home = 3;
-inline constexpr std::uint16_t end = 4;
-inline constexpr std::uint16_t del = 5;
-inline constexpr std::uint16_t enter = 200;
-}  // namespace end_code
+// The key number of an input's end, as the two digits of the layer's key number field.
+enum class KeyNumber : std::uint8_t {
+  none = 0,  // no key number: the end code tells
+  esc = 1,
+  up = 2,
+  down = 3,
+  page_up = 4,
+  page_down = 5,
+  tab = 6,
+  shift_tab = 7,
+  f1 = 8,
+  f2 = 9,
+  f3 = 10,
+  f4 = 11,
+  f5 = 12,
+  f6 = 13,
+  f7 = 14,
+  f8 = 15,
+  f9 = 16,
+  f10 = 17,
+  f11 = 18,
+  f12 = 19,
+  alt_a = 20,
+  alt_b = 21,
+  alt_c = 22,
+  alt_d = 23,
+  alt_e = 24,
+  alt_f = 25,
+  alt_g = 26,
+  alt_h = 27,
+  alt_i = 28,
+  alt_j = 29,
+  alt_k = 30,
+  alt_l = 31,
+  alt_m = 32,
+  alt_n = 33,
+  alt_o = 34,
+  alt_p = 35,
+  alt_q = 36,
+  alt_r = 37,
+  alt_s = 38,
+  alt_t = 39,
+  alt_u = 40,
+  alt_v = 41,
+  alt_w = 42,
+  alt_x = 43,
+  alt_y = 44,
+  alt_z = 45,
+  alt_f1 = 46,
+  alt_f2 = 47,
+  alt_f3 = 48,
+  alt_f4 = 49,
+  alt_f5 = 50,
+  alt_f6 = 51,
+  alt_f7 = 52,
+  alt_f8 = 53,
+  alt_f9 = 54,
+  alt_f10 = 55,
+  alt_f11 = 56,
+  alt_f12 = 57,
+  released = 98,      // mouse button released
+  object_click = 99,  // click on an object that is not a key button
+};
 
-// Event codes.
-namespace event {
-inline constexpr std::uint8_t key = 0;
-inline constexpr std::uint8_t drag = 1;  // pointer moved while the button is held
-inline constexpr std::uint8_t time_out = 2;
-inline constexpr std::uint8_t released = 3;
-inline constexpr std::uint8_t double_click = 4;
-}  // namespace event
+// The end code of keys without a key number, three digits.
+enum class EndCode : std::uint16_t {
+  none = 0,
+  ins = 2,
+  home = 3,
+  end = 4,
+  del = 5,
+  enter = 200,
+};
+
+// The event code, two digits.
+enum class EventCode : std::uint8_t {
+  key = 0,   // a key or a click
+  drag = 1,  // pointer moved while the button is held
+  time_out = 2,
+  released = 3,
+  double_click = 4,
+};
+
+[[nodiscard]] constexpr unsigned number(KeyNumber k) { return static_cast<unsigned>(k); }
+[[nodiscard]] constexpr unsigned number(EndCode c) { return static_cast<unsigned>(c); }
+[[nodiscard]] constexpr unsigned number(EventCode c) { return static_cast<unsigned>(c); }
+
+// As the layer's fields hold them.
+[[nodiscard]] constexpr Text<2> digits(KeyNumber k) {
+  Text<2> t;
+  t.set_number(number(k));
+  return t;
+}
+[[nodiscard]] constexpr Text<3> digits(EndCode c) {
+  Text<3> t;
+  t.set_number(number(c));
+  return t;
+}
+[[nodiscard]] constexpr Text<2> digits(EventCode c) {
+  Text<2> t;
+  t.set_number(number(c));
+  return t;
+}
+
+// The key numbers of the function keys F1..F12 and ALT-F1..ALT-F12 (n = 1..12) and of
+// ALT+letter.
+[[nodiscard]] constexpr KeyNumber f_key(int n) { return static_cast<KeyNumber>(number(KeyNumber::f1) + n - 1); }
+[[nodiscard]] constexpr KeyNumber alt_f_key(int n) { return static_cast<KeyNumber>(number(KeyNumber::alt_f1) + n - 1); }
+[[nodiscard]] constexpr KeyNumber alt_letter(char capital) {
+  return static_cast<KeyNumber>(number(KeyNumber::alt_a) + static_cast<unsigned>(capital - 'A'));
+}
+// The letter of an ALT+letter key number; nullopt for any other key.
+[[nodiscard]] constexpr std::optional<char> letter_of(KeyNumber k) {
+  if (k < KeyNumber::alt_a || k > KeyNumber::alt_z) return std::nullopt;
+  return static_cast<char>('A' + (number(k) - number(KeyNumber::alt_a)));
+}
+static_assert(f_key(12) == KeyNumber::f12 && alt_f_key(12) == KeyNumber::alt_f12);
+static_assert(alt_letter('Z') == KeyNumber::alt_z && letter_of(KeyNumber::alt_x) == 'X');
+static_assert(!letter_of(KeyNumber::alt_f1) && !letter_of(KeyNumber::f12));
+
+namespace keys {
+
+// The highest key number the layer registers.
+inline constexpr KeyNumber last = KeyNumber::alt_f12;
 
 // The function code of key number n: exit keys report function code - 255.
 inline constexpr std::uint16_t exit_function_base = 255;
@@ -46,147 +144,172 @@ inline constexpr std::uint16_t exit_function_base = 255;
 // One registration with fdsetkey: the key's code (a character code, or the scan code of
 // an extended key) and the key number it reports.
 struct Registration {
-  std::uint8_t key_number;
+  KeyNumber key_number;
   std::uint8_t code;
   bool extended;
 };
 
+// The registration of the keystroke `k`.
+[[nodiscard]] constexpr Registration registration(KeyNumber n, platform::KeyStroke k) {
+  return {n, k.extended() ? k.scan : k.ch, k.extended()};
+}
+
+namespace pc = platform::keys;
+
 // In the order the layer registers them. PAGE-UP and PAGE-DOWN are registered twice,
 // once more for their Ctrl variants.
 inline constexpr std::array<Registration, 59> registrations{{
-    {1, 27, false},   // ESC
-    {2, 72, true},    // UP
-    {3, 80, true},    // DOWN
-    {4, 73, true},    // PAGE-UP
-    {4, 132, true},   // Ctrl+PAGE-UP
-    {5, 81, true},    // PAGE-DOWN
-    {5, 118, true},   // Ctrl+PAGE-DOWN
-    {6, 9, false},    // TAB
-    {7, 15, true},    // Shift+TAB
-    {8, 59, true},    // F1
-    {9, 60, true},    // F2
-    {10, 61, true},   // F3
-    {11, 62, true},   // F4
-    {12, 63, true},   // F5
-    {13, 64, true},   // F6
-    {14, 65, true},   // F7
-    {15, 66, true},   // F8
-    {16, 67, true},   // F9
-    {17, 68, true},   // F10
-    {18, 133, true},  // F11
-    {19, 134, true},  // F12
-    {20, 30, true},   // ALT-A
-    {21, 48, true},   // ALT-B
-    {22, 46, true},   // ALT-C
-    {23, 32, true},   // ALT-D
-    {24, 18, true},   // ALT-E
-    {25, 33, true},   // ALT-F
-    {26, 34, true},   // ALT-G
-    {27, 35, true},   // ALT-H
-    {28, 23, true},   // ALT-I
-    {29, 36, true},   // ALT-J
-    {30, 37, true},   // ALT-K
-    {31, 38, true},   // ALT-L
-    {32, 50, true},   // ALT-M
-    {33, 49, true},   // ALT-N
-    {34, 24, true},   // ALT-O
-    {35, 25, true},   // ALT-P
-    {36, 16, true},   // ALT-Q
-    {37, 19, true},   // ALT-R
-    {38, 31, true},   // ALT-S
-    {39, 20, true},   // ALT-T
-    {40, 22, true},   // ALT-U
-    {41, 47, true},   // ALT-V
-    {42, 17, true},   // ALT-W
-    {43, 45, true},   // ALT-X
-    {44, 21, true},   // ALT-Y
-    {45, 44, true},   // ALT-Z
-    {46, 104, true},  // ALT-F1
-    {47, 105, true},  // ALT-F2
-    {48, 106, true},  // ALT-F3
-    {49, 107, true},  // ALT-F4
-    {50, 108, true},  // ALT-F5
-    {51, 109, true},  // ALT-F6
-    {52, 110, true},  // ALT-F7
-    {53, 111, true},  // ALT-F8
-    {54, 112, true},  // ALT-F9
-    {55, 113, true},  // ALT-F10
-    {56, 139, true},  // ALT-F11
-    {57, 140, true},  // ALT-F12
+    registration(KeyNumber::esc, pc::esc),
+    registration(KeyNumber::up, pc::up),
+    registration(KeyNumber::down, pc::down),
+    registration(KeyNumber::page_up, pc::page_up),
+    registration(KeyNumber::page_up, pc::ctrl_page_up),
+    registration(KeyNumber::page_down, pc::page_down),
+    registration(KeyNumber::page_down, pc::ctrl_page_down),
+    registration(KeyNumber::tab, pc::tab),
+    registration(KeyNumber::shift_tab, pc::shift_tab),
+    registration(KeyNumber::f1, pc::f(1)),
+    registration(KeyNumber::f2, pc::f(2)),
+    registration(KeyNumber::f3, pc::f(3)),
+    registration(KeyNumber::f4, pc::f(4)),
+    registration(KeyNumber::f5, pc::f(5)),
+    registration(KeyNumber::f6, pc::f(6)),
+    registration(KeyNumber::f7, pc::f(7)),
+    registration(KeyNumber::f8, pc::f(8)),
+    registration(KeyNumber::f9, pc::f(9)),
+    registration(KeyNumber::f10, pc::f(10)),
+    registration(KeyNumber::f11, pc::f(11)),
+    registration(KeyNumber::f12, pc::f(12)),
+    registration(KeyNumber::alt_a, pc::alt('A')),
+    registration(KeyNumber::alt_b, pc::alt('B')),
+    registration(KeyNumber::alt_c, pc::alt('C')),
+    registration(KeyNumber::alt_d, pc::alt('D')),
+    registration(KeyNumber::alt_e, pc::alt('E')),
+    registration(KeyNumber::alt_f, pc::alt('F')),
+    registration(KeyNumber::alt_g, pc::alt('G')),
+    registration(KeyNumber::alt_h, pc::alt('H')),
+    registration(KeyNumber::alt_i, pc::alt('I')),
+    registration(KeyNumber::alt_j, pc::alt('J')),
+    registration(KeyNumber::alt_k, pc::alt('K')),
+    registration(KeyNumber::alt_l, pc::alt('L')),
+    registration(KeyNumber::alt_m, pc::alt('M')),
+    registration(KeyNumber::alt_n, pc::alt('N')),
+    registration(KeyNumber::alt_o, pc::alt('O')),
+    registration(KeyNumber::alt_p, pc::alt('P')),
+    registration(KeyNumber::alt_q, pc::alt('Q')),
+    registration(KeyNumber::alt_r, pc::alt('R')),
+    registration(KeyNumber::alt_s, pc::alt('S')),
+    registration(KeyNumber::alt_t, pc::alt('T')),
+    registration(KeyNumber::alt_u, pc::alt('U')),
+    registration(KeyNumber::alt_v, pc::alt('V')),
+    registration(KeyNumber::alt_w, pc::alt('W')),
+    registration(KeyNumber::alt_x, pc::alt('X')),
+    registration(KeyNumber::alt_y, pc::alt('Y')),
+    registration(KeyNumber::alt_z, pc::alt('Z')),
+    registration(KeyNumber::alt_f1, pc::alt_f(1)),
+    registration(KeyNumber::alt_f2, pc::alt_f(2)),
+    registration(KeyNumber::alt_f3, pc::alt_f(3)),
+    registration(KeyNumber::alt_f4, pc::alt_f(4)),
+    registration(KeyNumber::alt_f5, pc::alt_f(5)),
+    registration(KeyNumber::alt_f6, pc::alt_f(6)),
+    registration(KeyNumber::alt_f7, pc::alt_f(7)),
+    registration(KeyNumber::alt_f8, pc::alt_f(8)),
+    registration(KeyNumber::alt_f9, pc::alt_f(9)),
+    registration(KeyNumber::alt_f10, pc::alt_f(10)),
+    registration(KeyNumber::alt_f11, pc::alt_f(11)),
+    registration(KeyNumber::alt_f12, pc::alt_f(12)),
 }};
-static_assert(registrations.size() == 57 + 2);
+static_assert(registrations.size() == number(last) + 2);
+
+// Every key number 01..57 is registered, in ascending order.
+constexpr bool registers_every_number_in_order() {
+  unsigned expected = 1;
+  for (const Registration& r : registrations) {
+    const unsigned n = number(r.key_number);
+    if (n == expected) {
+      ++expected;
+    } else if (n != expected - 1) {
+      return false;
+    }
+  }
+  return expected == number(last) + 1;
+}
+static_assert(registers_every_number_in_order());
 
 // What a click on a key button stands for: a key number, or for keys without one an
 // end code (key number 00).
 struct ButtonKey {
   std::string_view name;
-  std::uint8_t key_number;
-  std::uint16_t end_code;
+  KeyNumber key_number;
+  EndCode end_code;
 };
+
+[[nodiscard]] constexpr ButtonKey button(std::string_view name, KeyNumber k) { return {name, k, EndCode::none}; }
+[[nodiscard]] constexpr ButtonKey button(std::string_view name, EndCode e) { return {name, KeyNumber::none, e}; }
 
 // In the order the layer tests them.
 inline constexpr std::array<ButtonKey, 61> button_keys{{
-    {"#ESC", 1, 0},
-    {"#CR", 0, end_code::enter},
-    {"#F1", 8, 0},
-    {"#F2", 9, 0},
-    {"#F3", 10, 0},
-    {"#F4", 11, 0},
-    {"#F5", 12, 0},
-    {"#F6", 13, 0},
-    {"#F7", 14, 0},
-    {"#F8", 15, 0},
-    {"#F9", 16, 0},
-    {"#F10", 17, 0},
-    {"#F11", 18, 0},
-    {"#F12", 19, 0},
-    {"#TAB", 6, 0},
-    {"#DEL", 0, end_code::del},
-    {"#INS", 0, end_code::ins},
-    {"#UP", 2, 0},
-    {"#DOWN", 3, 0},
-    {"#HOME", 0, end_code::home},
-    {"#END", 0, end_code::end},
-    {"#PAGE-UP", 4, 0},
-    {"#PAGE-DOWN", 5, 0},
-    {"#ALT-F1", 46, 0},
-    {"#ALT-F2", 47, 0},
-    {"#ALT-F3", 48, 0},
-    {"#ALT-F4", 49, 0},
-    {"#ALT-F5", 50, 0},
-    {"#ALT-F6", 51, 0},
-    {"#ALT-F7", 52, 0},
-    {"#ALT-F8", 53, 0},
-    {"#ALT-F9", 54, 0},
-    {"#ALT-F10", 55, 0},
-    {"#ALT-F11", 56, 0},
-    {"#ALT-F12", 57, 0},
-    {"#ALT-A", 20, 0},
-    {"#ALT-B", 21, 0},
-    {"#ALT-C", 22, 0},
-    {"#ALT-D", 23, 0},
-    {"#ALT-E", 24, 0},
-    {"#ALT-F", 25, 0},
-    {"#ALT-G", 26, 0},
-    {"#ALT-H", 27, 0},
-    {"#ALT-I", 28, 0},
-    {"#ALT-J", 29, 0},
-    {"#ALT-K", 30, 0},
-    {"#ALT-L", 31, 0},
-    {"#ALT-M", 32, 0},
-    {"#ALT-N", 33, 0},
-    {"#ALT-O", 34, 0},
-    {"#ALT-P", 35, 0},
-    {"#ALT-Q", 36, 0},
-    {"#ALT-R", 37, 0},
-    {"#ALT-S", 38, 0},
-    {"#ALT-T", 39, 0},
-    {"#ALT-U", 40, 0},
-    {"#ALT-V", 41, 0},
-    {"#ALT-W", 42, 0},
-    {"#ALT-X", 43, 0},
-    {"#ALT-Y", 44, 0},
-    {"#ALT-Z", 45, 0},
+    button("#ESC", KeyNumber::esc),
+    button("#CR", EndCode::enter),
+    button("#F1", KeyNumber::f1),
+    button("#F2", KeyNumber::f2),
+    button("#F3", KeyNumber::f3),
+    button("#F4", KeyNumber::f4),
+    button("#F5", KeyNumber::f5),
+    button("#F6", KeyNumber::f6),
+    button("#F7", KeyNumber::f7),
+    button("#F8", KeyNumber::f8),
+    button("#F9", KeyNumber::f9),
+    button("#F10", KeyNumber::f10),
+    button("#F11", KeyNumber::f11),
+    button("#F12", KeyNumber::f12),
+    button("#TAB", KeyNumber::tab),
+    button("#DEL", EndCode::del),
+    button("#INS", EndCode::ins),
+    button("#UP", KeyNumber::up),
+    button("#DOWN", KeyNumber::down),
+    button("#HOME", EndCode::home),
+    button("#END", EndCode::end),
+    button("#PAGE-UP", KeyNumber::page_up),
+    button("#PAGE-DOWN", KeyNumber::page_down),
+    button("#ALT-F1", KeyNumber::alt_f1),
+    button("#ALT-F2", KeyNumber::alt_f2),
+    button("#ALT-F3", KeyNumber::alt_f3),
+    button("#ALT-F4", KeyNumber::alt_f4),
+    button("#ALT-F5", KeyNumber::alt_f5),
+    button("#ALT-F6", KeyNumber::alt_f6),
+    button("#ALT-F7", KeyNumber::alt_f7),
+    button("#ALT-F8", KeyNumber::alt_f8),
+    button("#ALT-F9", KeyNumber::alt_f9),
+    button("#ALT-F10", KeyNumber::alt_f10),
+    button("#ALT-F11", KeyNumber::alt_f11),
+    button("#ALT-F12", KeyNumber::alt_f12),
+    button("#ALT-A", KeyNumber::alt_a),
+    button("#ALT-B", KeyNumber::alt_b),
+    button("#ALT-C", KeyNumber::alt_c),
+    button("#ALT-D", KeyNumber::alt_d),
+    button("#ALT-E", KeyNumber::alt_e),
+    button("#ALT-F", KeyNumber::alt_f),
+    button("#ALT-G", KeyNumber::alt_g),
+    button("#ALT-H", KeyNumber::alt_h),
+    button("#ALT-I", KeyNumber::alt_i),
+    button("#ALT-J", KeyNumber::alt_j),
+    button("#ALT-K", KeyNumber::alt_k),
+    button("#ALT-L", KeyNumber::alt_l),
+    button("#ALT-M", KeyNumber::alt_m),
+    button("#ALT-N", KeyNumber::alt_n),
+    button("#ALT-O", KeyNumber::alt_o),
+    button("#ALT-P", KeyNumber::alt_p),
+    button("#ALT-Q", KeyNumber::alt_q),
+    button("#ALT-R", KeyNumber::alt_r),
+    button("#ALT-S", KeyNumber::alt_s),
+    button("#ALT-T", KeyNumber::alt_t),
+    button("#ALT-U", KeyNumber::alt_u),
+    button("#ALT-V", KeyNumber::alt_v),
+    button("#ALT-W", KeyNumber::alt_w),
+    button("#ALT-X", KeyNumber::alt_x),
+    button("#ALT-Y", KeyNumber::alt_y),
+    button("#ALT-Z", KeyNumber::alt_z),
 }};
 static_assert(button_keys.size() == 61);
 
@@ -198,4 +321,5 @@ static_assert(button_keys.size() == 61);
   return std::nullopt;
 }
 
-}  // namespace forms::access::keys
+}  // namespace keys
+}  // namespace forms::access

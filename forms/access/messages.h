@@ -2,18 +2,16 @@
 // The layer's messages, in code page 437.
 #include <string_view>
 
+#include "platform/cp437.h"
+
 namespace forms::access::messages {
 
+using namespace platform::cp437::literals;
+
 inline constexpr std::string_view engine_missing = "RAREVOZ nicht ladbar!";
-inline constexpr std::string_view zone_range =
-    "TERMPR: Zonenbereich \x81"
-    "berschritten!";
-inline constexpr std::string_view mask_invalid =
-    "TERMPR: Maske ung\x81"
-    "ltig!";
-inline constexpr std::string_view pool_overflow =
-    "TERMPR: Puffer\x81"
-    "berlauf. Maske nicht ladbar!";
+inline constexpr std::string_view zone_range = "TERMPR: Zonenbereich überschritten!"_cp437;
+inline constexpr std::string_view mask_invalid = "TERMPR: Maske ungültig!"_cp437;
+inline constexpr std::string_view pool_overflow = "TERMPR: Pufferüberlauf. Maske nicht ladbar!"_cp437;
 inline constexpr std::string_view zone_empty = "TERMPR: Zonenzeiger leer!";
 inline constexpr std::string_view engine_error = "RAREVOZ ERROR: ";
 inline constexpr std::string_view help_missing = "Programm PICTOAID nicht gefunden.";

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 
 #include "masks/access.h"
 
@@ -13,6 +12,6 @@ namespace forms::access {
 
 inline constexpr std::string_view status_line_position = "2501";
 
-using StatusLineMask = std::remove_const_t<decltype(masks::access::statuszeile)>;
+using StatusLineMask = std::array<std::uint8_t, masks::access::size::statuszeile>;
 
 }  // namespace forms::access

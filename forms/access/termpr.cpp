@@ -9,7 +9,8 @@
 namespace forms::access {
 
 namespace {
-constexpr std::string_view refused = "99";
+constexpr std::string_view delay_running = "00";
+constexpr std::string_view delay_elapsed = "01";
 constexpr std::uint8_t message_attribute = 0x4C;  // light red on red
 // A scan of one mask never returns more objects than a mask buffer can hold records.
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
@@ -28,9 +29,9 @@ std::optional<std::size_t> Termpr::zone_index() const {
 }
 
 void Termpr::refuse_zone() {
-  key_number = "01";
+  set_key(KeyNumber::esc);
   show(messages::zone_range);
-  status = refused;
+  status = status::refused;
 }
 
 bool Termpr::zone_valid(std::size_t& index) {
@@ -44,7 +45,7 @@ bool Termpr::zone_valid(std::size_t& index) {
 }
 
 bool Termpr::zone_check() {
-  status = "00";
+  status = status::ok;
   if (!zone_index()) {
     refuse_zone();
     return false;
@@ -109,7 +110,7 @@ void Termpr::tmmessage() {
   fd_showfield(line);
   do {
     fd_getkey();
-  } while (status == "09");
+  } while (status == status::time_out);
   value.blank();
   fd_setcolor(saved_colour.first<1>());
   value_field = value;
@@ -196,7 +197,7 @@ void Termpr::register_keys() {
   for (const auto& r : keys::registrations) {
     function_code.set_number(r.code);
     flag[0] = r.extended ? 'j' : 'n';
-    exit_code.set_number(keys::exit_function_base + r.key_number);
+    exit_code.set_number(keys::exit_function_base + number(r.key_number));
     fd_setkey();
   }
 }
@@ -210,18 +211,18 @@ void Termpr::tmend() {
 
 void Termpr::tmdelaystart() {
   delay_start_cs_ = machine_.time_of_day_cs();
-  delay_flag = "00";
+  delay_flag = delay_running;
 }
 
 void Termpr::tmdelaycheck() {
   const std::int32_t now = machine_.time_of_day_cs();
   // A reading before the start means midnight has passed: the wait is over.
-  if (now < delay_start_cs_ || std::int64_t{now} - delay_cs > delay_start_cs_) delay_flag = "01";
+  if (now < delay_start_cs_ || std::int64_t{now} - delay_cs > delay_start_cs_) delay_flag = delay_elapsed;
 }
 
 void Termpr::tmdelaywait() {
   tmdelaycheck();
-  while (delay_flag != "01") {
+  while (delay_flag != delay_elapsed) {
     const std::int64_t rest = std::int64_t{delay_start_cs_} + delay_cs + 1 - machine_.time_of_day_cs();
     machine_.pause(rest > 0 ? rest : 1);
     tmdelaycheck();

@@ -25,6 +25,7 @@
 
 #include "forms/access/fields.h"
 #include "forms/access/help_request.h"
+#include "forms/access/keys.h"
 #include "forms/access/status_line.h"
 #include "forms/access/zones.h"
 #include "forms/engine/mask.h"
@@ -45,24 +46,24 @@ class Termpr {
   Termpr& operator=(const Termpr&) = delete;
 
   // --- interface fields: the program sets them before an operation, reads them after ---
-  Text<2> zone_number{"01"};      // the current zone, 01..10
-  Text<12> mask_name{};           // mask to load
-  Text<4> mask_position{"0000"};  // RRCC, stored with the mask when it is loaded
-  Text<30> field_name{};          // object an operation addresses
-  Text<80> value{};               // value to and from the named field; text of messages
-  Text<2> key_number{"00"};       // see keys.h
-  Text<3> end_code{"000"};        // 200 Enter, 002 INS, 003 HOME, 004 END, 005 DEL
-  Text<2> event_code{"00"};       // 00 key or click, 01 drag, 02 time-out, 03 released, 04 double click
-  Text<30> hit_object_name{};     // object under the pointer after a click
-  Text<8> colour{};               // first byte: attribute for tmshowvalue while the colour switch is on
-  char colour_switch = '0';       // '1' = apply the colour
-  HelpRequest help{};             // handed to the help module on F1
-  std::int32_t delay_cs = 0;      // wait length for tmdelaystart / tmdelaycheck
-  Text<2> delay_flag{"00"};       // "01" = elapsed
-  int return_code = 0;            // the program's return code; the run ends with it when the engine is missing
+  Text<2> zone_number{"01"};                     // the current zone, 01..10
+  Text<12> mask_name{};                          // mask to load
+  Text<4> mask_position{"0000"};                 // RRCC, stored with the mask when it is loaded
+  Text<30> field_name{};                         // object an operation addresses
+  Text<80> value{};                              // value to and from the named field; text of messages
+  Text<2> key_number = digits(KeyNumber::none);  // KeyNumber (keys.h)
+  Text<3> end_code = digits(EndCode::none);      // EndCode
+  Text<2> event_code = digits(EventCode::key);   // EventCode
+  Text<30> hit_object_name{};                    // object under the pointer after a click
+  Text<8> colour{};                              // first byte: attribute for tmshowvalue while the colour switch is on
+  char colour_switch = '0';                      // '1' = apply the colour
+  HelpRequest help{};                            // handed to the help module on F1
+  std::int32_t delay_cs = 0;                     // wait length for tmdelaystart / tmdelaycheck
+  Text<2> delay_flag{"00"};                      // "01" = elapsed
+  int return_code = 0;  // the program's return code; the run ends with it when the engine is missing
 
   // --- engine parameters, also used directly by the programs (fdbutdown, fdshowfield) ---
-  Text<2> status{"00"};
+  Text<2> status{status::ok};
   Text<4> options{"1111"};
   Text<4> position{"0000"};
   Text<8> pointer{};  // RRCC of the last mouse event in the first four bytes
@@ -81,10 +82,13 @@ class Termpr {
   // --- small helpers over the fields ---
   void set_zone(unsigned zone) { zone_number.set_number(zone); }
   void set_colour(std::uint8_t attribute) { colour[0] = static_cast<char>(attribute); }
-  [[nodiscard]] unsigned key() const { return key_number.number(); }
-  [[nodiscard]] unsigned end() const { return end_code.number(); }
-  [[nodiscard]] unsigned event() const { return event_code.number(); }
-  [[nodiscard]] bool ok() const { return status == "00"; }
+  [[nodiscard]] KeyNumber key() const { return static_cast<KeyNumber>(key_number.number()); }
+  [[nodiscard]] EndCode end() const { return static_cast<EndCode>(end_code.number()); }
+  [[nodiscard]] EventCode event() const { return static_cast<EventCode>(event_code.number()); }
+  void set_key(KeyNumber k) { key_number = digits(k); }
+  void set_end(EndCode c) { end_code = digits(c); }
+  void set_event(EventCode c) { event_code = digits(c); }
+  [[nodiscard]] bool ok() const { return status == status::ok; }
 
   // --- zones, masks and values ---
   void tmstart();
@@ -138,6 +142,9 @@ class Termpr {
   bool zone_valid(std::size_t& index);  // range only; refuses with the message
   void refuse_zone();
   bool fetch(std::size_t zone);
+  // The current zone's mask in the buffer and its position in the position field, for an
+  // engine call on it; nullopt (status "99") for a zone number out of range or an empty zone.
+  std::optional<std::size_t> fetch_current();
   void write_back(std::size_t zone);
   void show(std::string_view message);
   void pause_after_hiding();

@@ -8,9 +8,19 @@
 namespace forms::access {
 
 namespace {
-constexpr std::string_view refused = "99";
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 }  // namespace
+
+std::optional<std::size_t> Termpr::fetch_current() {
+  if (!zone_check()) return std::nullopt;
+  const std::size_t z = *zone_index();
+  if (!fetch(z)) {
+    status = status::refused;
+    return std::nullopt;
+  }
+  position = zones_.entry(z).position;
+  return z;
+}
 
 void Termpr::tmloadmask() {
   std::size_t z = 0;
@@ -39,21 +49,16 @@ void Termpr::tmloadmask() {
 }
 
 void Termpr::tmshowmask() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    status = refused;
-    return;
-  }
-  position = zones_.entry(z).position;
+  const auto z = fetch_current();
+  if (!z) return;
   fd_showform(mask);
   if (ok()) return;
   // The engine has corrected the position so that the mask fits.
   fd_showform(mask);
-  zones_.set_position(z, position);
+  zones_.set_position(*z, position);
   if (!ok()) {
     tmengineerror();
-    status = refused;
+    status = status::refused;
   }
 }
 
@@ -72,57 +77,41 @@ bool Termpr::tmfindfield() {
     ++restarts;
   }
   tmengineerror();
-  status = refused;
+  status = status::refused;
   return false;
 }
 
 void Termpr::tmshowvalue() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    status = refused;
-    return;
-  }
-  position = zones_.entry(z).position;
-  if (!tmfindfield()) return;
+  const auto z = fetch_current();
+  if (!z || !tmfindfield()) return;
   if (colour_switch == '1') fd_setcolor(colour.first<1>());
   value_field = value;
   fd_putvalue(mask);
   if (ok()) fd_showfield(mask);
   const Text<2> result = status;
-  write_back(z);
-  if (result != "00") {
+  write_back(*z);
+  if (result != status::ok) {
     status = result;
     tmengineerror();
-    status = refused;
+    status = status::refused;
   }
 }
 
 void Termpr::tmputvalue() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    status = refused;
-    return;
-  }
-  position = zones_.entry(z).position;
-  if (!tmfindfield()) return;
+  const auto z = fetch_current();
+  if (!z || !tmfindfield()) return;
   value_field = value;
   fd_putvalue(mask);
   const Text<2> result = status;
-  write_back(z);
+  write_back(*z);
   status = result;
 }
 
 void Termpr::tmgetvalue() {
-  if (!zone_check()) return;
-  const std::size_t z = *zone_index();
-  if (!fetch(z)) {
-    value.blank();
-    status = refused;
+  if (!fetch_current()) {
+    if (zone_index()) value.blank();  // an empty zone has no value; a bad zone number leaves it
     return;
   }
-  position = zones_.entry(z).position;
   if (!tmfindfield()) {
     value.blank();
     return;

@@ -10,6 +10,7 @@ namespace forms {
 namespace {
 using detail::CellLine;
 using detail::Event;
+using detail::Look;
 using detail::set_status;
 using editing::EditKey;
 using editing::EditResult;
@@ -19,6 +20,7 @@ namespace shift = platform::shift;
 constexpr std::uint8_t selection_bits = 0x88;  // selected cells: blink/bright and intensity inverted
 constexpr platform::CursorShape insert_cursor{6, 7};
 constexpr platform::CursorShape overwrite_cursor{0, 7};
+constexpr std::int64_t tick_cs = 25;  // how long the tick shows before the box is drawn checked
 
 std::uint8_t swapped(std::uint8_t attr) { return static_cast<std::uint8_t>((attr << 4) | (attr >> 4)); }
 
@@ -27,20 +29,28 @@ bool editable(RecordType t) {
 }
 }  // namespace
 
-void Rarevoz::State::show_cursor(int cell, std::size_t cells, std::size_t at, bool overwrite) {
+void Rarevoz::State::show_cursor(int cell, std::size_t cells, std::size_t at, detail::CursorKind kind) {
   if (cells == 0) return;
   if (screen.path() == detail::OutputPath::direct) {
-    // Without character pictures the cursor cell shows its colours exchanged.
-    const int c = cell + static_cast<int>(std::min(at, cells - 1));
+    const bool behind = at >= cells;
+    const int c = cell + static_cast<int>(behind ? cells - 1 : at);
     const auto under = screen.read(c);
-    screen.put(c, {under.ch, swapped(under.attr)});
+    if (!shapes.pictures()) {
+      // Without character pictures the cursor cell shows its colours exchanged.
+      screen.put(c, {under.ch, swapped(under.attr)});
+      return;
+    }
+    const auto mark = behind                                  ? detail::CursorMark::end_of_field
+                      : kind == detail::CursorKind::overwrite ? detail::CursorMark::frame
+                                                              : detail::CursorMark::bar;
+    screen.put(c, {shapes.cursor(under.ch, mark), under.attr});
     return;
   }
   auto& video = machine.video();
   const int c = std::clamp(cell + static_cast<int>(at), 1, detail::screen_cells);
   video.set_cursor(detail::draw_page, {static_cast<std::uint8_t>((c - 1) / detail::screen_cols),
                                        static_cast<std::uint8_t>((c - 1) % detail::screen_cols)});
-  video.set_cursor_shape(overwrite ? overwrite_cursor : insert_cursor);
+  video.set_cursor_shape(kind == detail::CursorKind::insert ? insert_cursor : overwrite_cursor);
 }
 
 void Rarevoz::State::hide_cursor() {
@@ -49,6 +59,13 @@ void Rarevoz::State::hide_cursor() {
   auto shape = video.cursor_shape();
   shape.start |= platform::CursorShape::hidden_bit;
   video.set_cursor_shape(shape);
+}
+
+void Rarevoz::State::play_tick(int cell, std::uint8_t attr, const detail::Picture& picture) {
+  CellLine line;
+  line.text(shapes.slot(picture), attr);
+  screen.write(cell, line);
+  machine.pause(tick_cs);
 }
 
 // An event that ends the input whatever the object: a mouse event, the time-out, Enter
@@ -60,20 +77,23 @@ std::optional<detail::InputEnd> Rarevoz::State::ends_input(const Event& e, const
   return std::nullopt;
 }
 
-// Draws the object in its editing look, waits, hands each key to `on_key` (which edits
-// the mask and says how), until the input ends; then draws it in its normal look.
+// Draws the object in its editing look, waits, hands each key to `on_key`, until the
+// input ends; then draws it in its normal look. With character pictures the editing
+// look blinks while the engine waits.
 template <class Draw, class OnKey>
 detail::InputEnd Rarevoz::State::input_loop(int timeout_cs, Draw&& draw, OnKey&& on_key) {
+  detail::Blink blink{[&](bool lit) { draw(lit ? Look::editing : Look::blinked); }};
   for (;;) {
-    draw(true);
-    const Event e = wait_event(timeout_cs);
+    draw(Look::editing);
+    blink.restart(machine.clock().monotonic_cs());
+    const Event e = wait_event(timeout_cs, shapes.pictures() ? &blink : nullptr);
     EditResult result;
     if (e.is_key()) {
       result = on_key(e);
       if (result.beep) machine.beep();
     }
     if (auto end = ends_input(e, result)) {
-      draw(false);
+      draw(Look::normal);
       return *end;
     }
   }
@@ -86,7 +106,7 @@ detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& 
   const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
   editing::EntryEditor editor(content.size(), static_cast<std::size_t>(fields::read_number(entry_index)));
   auto& kb = machine.keyboard();
-  auto draw = [&](bool with_cursor) {
+  auto draw = [&](Look look) {
     CellLine line;
     const auto sel = editor.selection();
     for (std::size_t i = 0; i < content.size(); ++i) {
@@ -94,7 +114,9 @@ detail::InputEnd Rarevoz::State::edit_entry(MaskBytes mask, const mask::Record& 
       line.push(content[i], selected ? static_cast<std::uint8_t>(attr ^ selection_bits) : attr);
     }
     screen.write(cell, line);
-    if (with_cursor) show_cursor(cell, line.size, editor.cursor(), editor.overwrite());
+    if (look == Look::editing)
+      show_cursor(cell, line.size, editor.cursor(),
+                  editor.overwrite() ? detail::CursorKind::overwrite : detail::CursorKind::insert);
     fields::write_number(entry_index, static_cast<long long>(editor.cursor()));
   };
   auto insert_mode = [&] { editor.set_overwrite((kb.shift_flags() & shift::insert_lock) != 0); };
@@ -112,11 +134,11 @@ detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record&
   const auto origin = d.current.origin;
   const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
   editing::NumberEditor editor(editing::number_layout(r));
-  auto draw = [&](bool editing_look) {
+  auto draw = [&](Look look) {
     CellLine line;
-    detail::number_cells(mask, r, editing_look, line, attr);
+    detail::number_cells(mask, r, look != Look::normal, line, attr);
     screen.write(cell, line);
-    if (editing_look) show_cursor(cell, line.size, editor.cursor_cell(content), true);
+    if (look == Look::editing) show_cursor(cell, line.size, editor.cursor_cell(content), detail::CursorKind::number);
   };
   return input_loop(timeout_cs, draw, [&](const Event& e) {
     return editor.apply(content, EditKey{e.function, e.ch, e.shift()});
@@ -126,16 +148,24 @@ detail::InputEnd Rarevoz::State::edit_number(MaskBytes mask, const mask::Record&
 detail::InputEnd Rarevoz::State::edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs) {
   const auto origin = d.current.origin;
   const int cell = detail::cell_of(detail::screen_row(origin, r.row), detail::screen_col(origin, r.col));
+  std::uint8_t& state = mask[r.content_offset];  // "J" or "N"; a choice record always has it
   auto p = painter();
   constexpr std::size_t middle = 1;
-  auto draw = [&](bool focus) {
-    // The item in focus: its picture, with the cursor on its middle cell.
+  auto draw = [&](Look look) {
+    if (look == Look::editing && shapes.pictures()) {
+      // The item in focus: its bold picture in the slot.
+      CellLine line;
+      line.text(shapes.slot(detail::Shapes::focus_picture(r.kind, state == editing::state_on)), attr);
+      screen.write(cell, line);
+      return;
+    }
     p.choice(mask, r, origin, attr);
-    if (focus) show_cursor(cell, 3, middle, true);
+    if (look == Look::editing) show_cursor(cell, 3, middle, detail::CursorKind::overwrite);
   };
   return input_loop(timeout_cs, draw, [&](const Event& e) {
-    const auto c = editing::choice_key(r.kind, mask[r.content_offset], EditKey{e.function, e.ch, e.shift()});
+    const auto c = editing::choice_key(r.kind, state, EditKey{e.function, e.ch, e.shift()});
     if (c.select_group) select_radio(mask, r);
+    if (c.turned_on && shapes.pictures()) play_tick(cell, attr, detail::pictures::bold_box_tick);
     return c.edit;
   });
 }

@@ -1,6 +1,8 @@
 // Waiting for input, and the key entry points.
 #include "forms/engine/events.h"
 
+#include <algorithm>
+
 #include "forms/engine/state.h"
 
 namespace forms {
@@ -41,6 +43,10 @@ std::optional<detail::Event> Rarevoz::State::poll_mouse() {
   auto& mouse = machine.mouse();
   if (!shapes.graphic_pointer()) mouse.show_pointer();
   const auto m = mouse.read();
+  if (shapes.graphic_pointer()) {
+    const auto moved = mouse.motion();
+    pointer.follow(moved.dx, moved.dy, m.x, m.y);
+  }
   const fields::Position cell{(m.y + 8) / 8, (m.x + 8) / 8};
   const bool held = m.buttons != 0;
   std::string_view st;
@@ -62,20 +68,38 @@ std::optional<detail::Event> Rarevoz::State::poll_mouse() {
   return e;
 }
 
-detail::Event Rarevoz::State::wait_event(int timeout_cs) {
-  const std::int64_t start = machine.clock().monotonic_cs();
+void Rarevoz::State::check_shapes() {
+  if (!d.options.direct() || !shapes.pictures() || shapes.intact()) return;
+  machine.beep();
+  pointer.lift();
+  if (d.options.mouse() && !reset_mouse()) {
+    d.options.bytes[2] = '0';
+    shapes.no_mouse();
+  }
+  shapes.reload();
+}
+
+detail::Event Rarevoz::State::wait_event(int timeout_cs, detail::Blink* blink) {
+  const auto& clock = machine.clock();
+  const std::int64_t start = clock.monotonic_cs();
   for (;;) {
+    check_shapes();
     if (machine.keyboard().check()) return read_key();
     std::optional<std::int64_t> rest;
     if (timeout_cs != detail::no_time_out) {
-      const std::int64_t elapsed = machine.clock().monotonic_cs() - start;
+      const std::int64_t elapsed = clock.monotonic_cs() - start;
       if (elapsed > timeout_cs) return Event{};
       rest = timeout_cs - elapsed + 1;
     }
     if (d.options.mouse()) {
       if (auto e = poll_mouse()) return *e;
     }
-    // Nothing happened: block until input arrives or the time-out is due.
+    if (blink != nullptr) {
+      const std::int64_t to_blink = blink->tick(clock.monotonic_cs());
+      rest = rest ? std::min(*rest, to_blink) : to_blink;
+    }
+    pointer.show();
+    // Nothing happened: block until input arrives or the time-out or blink is due.
     machine.wait_for_input(rest);
   }
 }
@@ -93,9 +117,10 @@ void Rarevoz::fdclearkey(Status st) {
 void Rarevoz::fdgetkey(Status st, In<4> timeout, Field<1> value, Field<3> function, Field<3> exit_code,
                        Field<4> pointer) {
   auto& s = *state_;
-  if (!s.begin(st)) return;
+  // Both codes are "000" whatever comes, also when the engine is not running.
   fields::write_number(function, 0);
   fields::write_number(exit_code, 0);
+  if (!s.begin(st)) return;
   s.show_for_input();
   const Event e = s.wait_event(fields::read_number(timeout));
   switch (e.kind) {

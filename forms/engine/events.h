@@ -1,10 +1,13 @@
 #pragma once
 // What one wait for input delivers: a key, a mouse event or the time-out.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "forms/engine/editing/keytable.h"
 #include "forms/engine/fields.h"
+#include "forms/engine/rarevoz.h"
+#include "platform/input.h"
 
 namespace forms::detail {
 
@@ -32,13 +35,36 @@ struct Event {
 // How an input ended: the status, and for Enter or an exit key the exit code; a mouse
 // event also reports its cell.
 struct InputEnd {
-  std::string_view status = "00";
+  std::string_view status = forms::status::ok;
   int exit_code = 0;
   fields::Position cell{};
   bool mouse = false;
 };
 
-inline constexpr std::uint8_t ins_scan = 0x52;
+// What changes on the screen by itself while the engine waits for input: the focus look
+// of a choice item and the text cursor, which alternate with the cell's own look.
+struct Blink {
+  static constexpr int period_cs = 25;
+  std::function<void(bool lit)> draw;  // lit: the editing look, else the cells' own
+  std::int64_t due_cs = 0;             // monotonic time of the next change
+  bool lit = true;
+
+  void restart(std::int64_t now_cs) {
+    lit = true;
+    due_cs = now_cs + period_cs;
+  }
+  // Changes the look when it is due; the hundredths until the next change.
+  std::int64_t tick(std::int64_t now_cs) {
+    if (now_cs >= due_cs) {
+      lit = !lit;
+      draw(lit);
+      due_cs = now_cs + period_cs;
+    }
+    return due_cs - now_cs;
+  }
+};
+
+inline constexpr std::uint8_t ins_scan = platform::keys::ins.scan;
 inline constexpr int no_time_out = 0;
 
 }  // namespace forms::detail

@@ -43,6 +43,9 @@ enum class RecordType : std::uint8_t {
   end = ' ',
 };
 
+// The type letter as the engine reports it in the kind field of a search.
+[[nodiscard]] constexpr char letter(RecordType t) { return static_cast<char>(t); }
+
 // Box flags (box records, the window flags of the header, bits 3/4 of a button state).
 namespace box_flags {
 inline constexpr std::uint8_t edges_3d = 0x01;    // light top/left, dark bottom/right

@@ -61,23 +61,45 @@ inline constexpr std::size_t record_index = 4;
 inline constexpr std::size_t length = 4;
 }  // namespace width
 
+// A status code as the two-character status field holds it ("00" .. "99"). Made only
+// from a literal of two digits, so a code is always one of the names below.
+class StatusCode {
+ public:
+  consteval StatusCode(const char (&digits)[3]) : digits_{digits[0], digits[1]} {  // NOLINT: from a literal
+    if (!is_digit(digits[0]) || !is_digit(digits[1]) || digits[2] != '\0') throw "a status code is two digits";
+  }
+  [[nodiscard]] constexpr std::string_view view() const& { return {digits_.data(), digits_.size()}; }
+  // Read where a text is expected (the status field, a comparison with it). Only of a
+  // code that outlives the view.
+  constexpr operator std::string_view() const& { return view(); }  // NOLINT: a code reads as its digits
+  operator std::string_view() const&& = delete;
+  friend constexpr bool operator==(const StatusCode&, const StatusCode&) = default;
+
+ private:
+  static constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  std::array<char, 2> digits_;
+};
+
 // Status codes.
 namespace status {
-inline constexpr std::string_view ok = "00";
-inline constexpr std::string_view not_initialised = "01";
-inline constexpr std::string_view bad_record = "02";        // also: fduserentry found no such object
-inline constexpr std::string_view too_many_columns = "03";  // fdsetbou
-inline constexpr std::string_view does_not_fit = "04";      // fdshowform, fdshowrest, fdtestposition, fdchoice
-inline constexpr std::string_view end_reached = "05";
-inline constexpr std::string_view no_search = "06";
-inline constexpr std::string_view no_current_object = "07";
-inline constexpr std::string_view time_out = "09";
-inline constexpr std::string_view video_mode = "10";  // rarevoz: mode cannot be written directly
-inline constexpr std::string_view mouse_pressed = "11";
-inline constexpr std::string_view outside_mask = "12";  // fdtestposition
-inline constexpr std::string_view mouse_moved = "13";
-inline constexpr std::string_view already_hidden = "14";  // fdhidescreen
-inline constexpr std::string_view mouse_released = "15";
+inline constexpr StatusCode ok = "00";
+inline constexpr StatusCode not_initialised = "01";
+inline constexpr StatusCode bad_record = "02";        // also: fduserentry found no such object
+inline constexpr StatusCode too_many_columns = "03";  // fdsetbou
+inline constexpr StatusCode does_not_fit = "04";      // fdshowform, fdshowrest, fdtestposition, fdchoice
+inline constexpr StatusCode end_reached = "05";
+inline constexpr StatusCode no_search = "06";
+inline constexpr StatusCode no_current_object = "07";
+inline constexpr StatusCode time_out = "09";
+inline constexpr StatusCode video_mode = "10";  // rarevoz: mode cannot be written directly
+inline constexpr StatusCode mouse_pressed = "11";
+inline constexpr StatusCode outside_mask = "12";  // fdtestposition
+inline constexpr StatusCode mouse_moved = "13";
+inline constexpr StatusCode already_hidden = "14";  // fdhidescreen
+inline constexpr StatusCode mouse_released = "15";
+// Never the engine's: the mask access layer and the programs answer it for what they
+// refuse or cannot do themselves (no engine, a zone out of range, a field not found).
+inline constexpr StatusCode refused = "99";
 }  // namespace status
 
 class Rarevoz {

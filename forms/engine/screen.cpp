@@ -10,6 +10,11 @@ constexpr std::size_t byte_offset(int cell) { return static_cast<std::size_t>(ce
 }  // namespace
 
 void Screen::put(int cell, Cell c) {
+  lift();
+  put_cell(cell, c);
+}
+
+void Screen::put_cell(int cell, Cell c) {
   if (!on_screen(cell)) return;
   if (path_ == OutputPath::direct) {
     auto page = video_.page(draw_page);
@@ -25,16 +30,19 @@ void Screen::put(int cell, Cell c) {
 }
 
 void Screen::write(int cell, const CellLine& line) {
-  for (std::size_t i = 0; i < line.size; ++i) put(cell + static_cast<int>(i), {line.ch[i], line.attr[i]});
+  lift();
+  for (std::size_t i = 0; i < line.size; ++i) put_cell(cell + static_cast<int>(i), {line.ch[i], line.attr[i]});
 }
 
 Cell Screen::read(int cell) const {
   if (!on_screen(cell)) return {};
+  lift();
   const auto page = video_.page(draw_page);
   return {page[byte_offset(cell)], page[byte_offset(cell) + 1]};
 }
 
 void Screen::hide() {
+  lift();
   if (!video_memory_) return;
   const auto from = video_.page(draw_page);
   std::copy(from.begin(), from.end(), video_.page(hidden_page).begin());
@@ -48,12 +56,14 @@ void Screen::show() {
 }
 
 void Screen::save_start_screen() {
+  lift();
   if (!video_memory_) return;
   const auto from = video_.page(draw_page);
   std::copy(from.begin(), from.end(), video_.page(saved_page).begin());
 }
 
 void Screen::restore_start_screen() {
+  lift();
   if (!video_memory_) return;
   // The saved page is shown while it is copied back, so the copying is not seen.
   video_.set_active_page(saved_page);
@@ -63,12 +73,14 @@ void Screen::restore_start_screen() {
 }
 
 void Screen::get_image(std::span<std::uint8_t, platform::video::screen_bytes> image) const {
+  lift();
   if (!video_memory_) return;
   const auto from = video_.page(draw_page);
   std::copy(from.begin(), from.end(), image.begin());
 }
 
 void Screen::put_image(std::span<const std::uint8_t, platform::video::screen_bytes> image) {
+  lift();
   if (!video_memory_) return;
   std::copy(image.begin(), image.end(), video_.page(draw_page).begin());
 }

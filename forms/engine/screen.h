@@ -55,6 +55,17 @@ struct CellLine {
   }
 };
 
+// Something the engine draws over the screen by itself (the graphic mouse pointer). It is
+// lifted before anything is drawn or read under it, and drawn again when the engine
+// waits for input.
+class Overlay {
+ public:
+  virtual void lift() = 0;
+
+ protected:
+  ~Overlay() = default;
+};
+
 class Screen {
  public:
   explicit Screen(platform::VideoAdapter& video) : video_(video) {}
@@ -68,6 +79,8 @@ class Screen {
   [[nodiscard]] OutputPath path() const { return path_; }
   [[nodiscard]] bool video_memory() const { return video_memory_; }
   [[nodiscard]] platform::VideoAdapter& video() { return video_; }
+  // Every access below lifts the overlay first.
+  void set_overlay(Overlay* overlay) { overlay_ = overlay; }
 
   void write(int cell, const CellLine& line);
   void put(int cell, Cell c);
@@ -91,6 +104,13 @@ class Screen {
   platform::VideoAdapter& video_;
   OutputPath path_ = OutputPath::direct;
   bool video_memory_ = false;
+  Overlay* overlay_ = nullptr;
+
+  void put_cell(int cell, Cell c);
+
+  void lift() const {
+    if (overlay_ != nullptr) overlay_->lift();
+  }
 };
 
 }  // namespace forms::detail

@@ -12,13 +12,19 @@ using detail::Step;
 using mask::RecordType;
 
 constexpr std::uint8_t state_on = 'J';
+
+// "J$" followed by blanks: check the box with the tick animation.
+bool tick_request(std::span<const char, 80> value) {
+  return value[0] == 'J' && value[1] == '$' &&
+         std::all_of(value.begin() + 2, value.end(), [](char c) { return c == ' '; });
+}
 constexpr std::uint8_t state_off = 'N';
 constexpr std::size_t choice_cells = 3;
 constexpr std::size_t button_rows = 3;
 
 detail::Origin origin_of(fields::Position p) { return {p.row, p.col}; }
 
-void write_kind(Field<1> kind, RecordType t) { kind[0] = static_cast<char>(t); }
+void write_kind(Field<1> kind, RecordType t) { kind[0] = mask::letter(t); }
 
 std::span<std::uint8_t> content_of(MaskBytes mask, const mask::Record& r) {
   return mask.subspan(r.content_offset, r.content_length);
@@ -192,7 +198,15 @@ void Rarevoz::fdputvalue(Status st, MaskBytes mask, In<80> value) {
       if (r->kind == mask::ChoiceKind::radio_button) {
         if (value[0] == 'J') s.select_radio(mask, *r);
       } else {
+        const bool was_off = content[0] != state_on;
         content[0] = value[0] == 'J' ? state_on : state_off;
+        // A box checked by a click: the tick, then the box drawn checked.
+        if (was_off && tick_request(value) && s.shapes.pictures()) {
+          const auto o = s.d.current.origin;
+          s.play_tick(detail::cell_of(detail::screen_row(o, r->row), detail::screen_col(o, r->col)), s.d.attr,
+                      detail::pictures::thin_box_tick);
+          s.painter().choice(mask, *r, o, s.d.attr);
+        }
       }
       break;
     case RecordType::numeric:

@@ -63,11 +63,29 @@ std::optional<detail::Origin> Rarevoz::State::place(Status st, Field<4> position
   return detail::Origin{fit.corrected.row, fit.corrected.col};
 }
 
+bool Rarevoz::State::reset_mouse() {
+  auto& video = machine.video();
+  auto& mouse = machine.mouse();
+  // The driver is reset while the BIOS shows a 640 x 200 mode, so that it reports 8 x 8
+  // units per text cell.
+  const std::uint8_t mode = video.mode();
+  video.poke_mode_byte(mouse_setup_mode);
+  const std::uint16_t answer = mouse.reset();
+  video.poke_mode_byte(mode);
+  if (answer != mouse_present) return false;
+  mouse.set_sensitivity(mouse_sensitivity, mouse_sensitivity, mouse_sensitivity);
+  const auto m = mouse.read();
+  d.buttons = static_cast<std::uint8_t>(m.buttons);
+  d.pointer = {(m.y + 8) / 8, (m.x + 8) / 8};
+  pointer.reset(m.x, m.y);
+  return true;
+}
+
 void Rarevoz::rarevoz(Status st, Field<4> options) {
   auto& s = *state_;
   auto& video = machine_.video();
-  auto& mouse = machine_.mouse();
   if (s.d.initialised) {
+    s.pointer.lift();
     s.shapes.stop();
     video.set_cursor_shape(s.d.saved_shape);
     video.set_cursor(s.d.start_page, s.d.saved_cursor);
@@ -99,7 +117,7 @@ void Rarevoz::rarevoz(Status st, Field<4> options) {
   video.set_blink(false);
 
   if (s.d.options.direct()) {
-    s.shapes.start(video, s.d.options.pictures());
+    s.shapes.start(s.d.options.pictures(), s.d.options.mouse());
     // The engine shows the text cursor itself; the hardware cursor stays out of the way.
     auto hidden = s.d.saved_shape;
     hidden.start |= platform::CursorShape::hidden_bit;
@@ -110,28 +128,17 @@ void Rarevoz::rarevoz(Status st, Field<4> options) {
   }
   s.screen.configure(s.d.options.direct() ? detail::OutputPath::direct : detail::OutputPath::bios, s.d.video_memory);
 
-  if (s.d.options.mouse()) {
-    // The driver is reset while the BIOS shows a 640 x 200 mode, so that it reports
-    // 8 x 8 units per text cell.
-    const std::uint8_t mode = video.mode();
-    video.poke_mode_byte(mouse_setup_mode);
-    const std::uint16_t answer = mouse.reset();
-    video.poke_mode_byte(mode);
-    if (answer != mouse_present) {
-      s.d.options.bytes[2] = '0';
-      options[2] = '0';
-    } else {
-      mouse.set_sensitivity(mouse_sensitivity, mouse_sensitivity, mouse_sensitivity);
-      const auto m = mouse.read();
-      s.d.buttons = static_cast<std::uint8_t>(m.buttons);
-      s.d.pointer = {(m.y + 8) / 8, (m.x + 8) / 8};
-    }
+  if (s.d.options.mouse() && !s.reset_mouse()) {
+    s.d.options.bytes[2] = '0';
+    options[2] = '0';
+    s.shapes.no_mouse();
   }
   s.screen.save_start_screen();
 }
 
 void Rarevoz::State::end(Ending how) {
   auto& video = machine.video();
+  pointer.lift();
   if (how == Ending::restore_screen) screen.restore_start_screen();
   shapes.stop();
   if (d.options.mouse() && machine.mouse().pointer_visible()) machine.mouse().hide_pointer();

@@ -12,6 +12,8 @@
 #include "forms/engine/events.h"
 #include "forms/engine/fields.h"
 #include "forms/engine/mask.h"
+#include "forms/engine/pictures.h"
+#include "forms/engine/pointer.h"
 #include "forms/engine/rarevoz.h"
 #include "forms/engine/screen.h"
 #include "forms/engine/shapes.h"
@@ -84,14 +86,26 @@ struct Fit {
 };
 [[nodiscard]] Fit fit_check(fields::Position origin, int height, int width, int rows, int cols);
 
+// How an object being edited is drawn: as in the mask, in its editing look (with the
+// text cursor or the focus look), or in the other phase of the editing look's blinking.
+enum class Look : std::uint8_t { normal, editing, blinked };
+
+// How the text cursor marks its cell.
+enum class CursorKind : std::uint8_t { insert, overwrite, number };
+
 }  // namespace detail
 
 struct Rarevoz::State {
-  explicit State(platform::Machine& m) : machine(m), screen(m.video()) {}
+  explicit State(platform::Machine& m) : machine(m), screen(m.video()), shapes(m.video()), pointer(m.video(), shapes) {
+    screen.set_overlay(&pointer);
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 
   platform::Machine& machine;
   detail::Screen screen;
   detail::Shapes shapes;
+  detail::GraphicPointer pointer;
   detail::Data d;
 
   [[nodiscard]] detail::Painter painter() { return {screen, shapes}; }
@@ -126,23 +140,34 @@ struct Rarevoz::State {
   // those that were "J" are drawn again.
   void select_radio(MaskBytes mask, const mask::Record& chosen);
 
-  // Waits for one key or mouse event, at most `timeout_cs` hundredths (0: no limit).
-  // Blocks in the machine while nothing happens.
-  detail::Event wait_event(int timeout_cs);
+  // Waits for one key or mouse event, at most `timeout_cs` hundredths (0: no limit),
+  // letting `blink` change the screen when it is due. Blocks in the machine until input
+  // arrives or the next time-out or blink is due.
+  detail::Event wait_event(int timeout_cs, detail::Blink* blink = nullptr);
   detail::Event read_key();
   std::optional<detail::Event> poll_mouse();
+  // The shape check of every poll: when another program has reset the character set,
+  // one beep, the mouse reset and the pictures loaded again.
+  void check_shapes();
+  // Resets the mouse driver in 640 x 200 coordinates and reads where it is; false when
+  // no driver answers.
+  bool reset_mouse();
 
   // User entry on one object (fduserentry).
   using InputEnd = detail::InputEnd;
   static std::optional<InputEnd> ends_input(const detail::Event& e, const editing::EditResult& r);
+  // `draw(look)` draws the object; `on_key(event)` edits the mask and says how.
   template <class Draw, class OnKey>
   InputEnd input_loop(int timeout_cs, Draw&& draw, OnKey&& on_key);
   InputEnd edit_entry(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs, Field<2> entry_index);
   InputEnd edit_number(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs);
   InputEnd edit_choice(MaskBytes mask, const mask::Record& r, std::uint8_t attr, int timeout_cs);
   // The text cursor at cell `at` of a field of `cells` cells starting at `cell`.
-  void show_cursor(int cell, std::size_t cells, std::size_t at, bool overwrite);
+  void show_cursor(int cell, std::size_t cells, std::size_t at, detail::CursorKind kind);
   void hide_cursor();
+  // The tick animation: `picture` in the slot on the three cells from `cell`, for a
+  // moment.
+  void play_tick(int cell, std::uint8_t attr, const detail::Picture& picture);
 
   // fdend, fd2ndend, fdexp.
   enum class Ending : std::uint8_t { restore_screen, keep_screen };

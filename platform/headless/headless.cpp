@@ -6,13 +6,17 @@
 
 namespace platform::headless {
 
-HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse) : clock_(clock), mouse_(mouse) {}
+HeadlessFrontEnd::HeadlessFrontEnd(VirtualClock& clock, bool mouse, AdapterKind adapter)
+    : clock_(clock), mouse_(mouse), adapter_(adapter) {
+  if (adapter_ != AdapterKind::none) font_.emplace();
+}
 
 void HeadlessFrontEnd::present(const Frame& frame) {
   ++presents_;
   std::copy(frame.cells.begin(), frame.cells.end(), last_.begin());
   info_ = frame;
   info_.cells = last_;
+  if (on_present) on_present(info_, clock_.monotonic_cs());
 }
 
 WaitResult HeadlessFrontEnd::wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) {
@@ -57,8 +61,9 @@ WaitResult HeadlessFrontEnd::pause(InputQueue&, std::int64_t cs) {
 
 Headless::Headless(Options options)
     : clock_(options.start),
-      front_(clock_, options.mouse),
-      machine_(front_, clock_, printer_, std::move(options.environment), std::move(options.module_dir)) {}
+      front_(clock_, options.mouse, options.adapter),
+      machine_(front_, clock_, options.printer != nullptr ? *options.printer : printer_, std::move(options.environment),
+               std::move(options.module_dir)) {}
 
 Headless& Headless::key(KeyStroke k) {
   front_.script(InputEvent{k});

@@ -9,6 +9,9 @@
 //   EXPECT_EQ(h.text(7, 19, 6), "Müller");
 //   EXPECT_EQ(h.attr(7, 19), 0x30);
 //
+// With Options::adapter = AdapterKind::vga it is the VGA variant: the adapter answers as a
+// VGA and has a character generator, so that the engine loads its pictures.
+//
 // When the script is used up and the program waits for input without a time-out (or keeps
 // timing out for more than a minute of virtual time), the run ends with
 // script_exhausted_exit_code, so a test never hangs.
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -40,13 +44,15 @@ inline constexpr int script_exhausted_exit_code = 254;
 
 class HeadlessFrontEnd final : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(VirtualClock& clock, bool mouse = true);
+  explicit HeadlessFrontEnd(VirtualClock& clock, bool mouse = true, AdapterKind adapter = AdapterKind::none);
 
   void present(const Frame& frame) override;
   WaitResult wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) override;
   WaitResult pause(InputQueue& queue, std::int64_t cs) override;
   void beep() override { ++beeps_; }
   [[nodiscard]] bool has_mouse() const override { return mouse_; }
+  [[nodiscard]] AdapterKind adapter_kind() const override { return adapter_; }
+  [[nodiscard]] CharacterGenerator* character_generator() override { return font_ ? &*font_ : nullptr; }
 
   void script(ScriptItem item) { script_.push_back(item); }
   [[nodiscard]] bool script_done() const { return script_.empty(); }
@@ -58,6 +64,9 @@ class HeadlessFrontEnd final : public FrontEnd {
 
   // Virtual time that may pass in time-outs after the script is used up.
   std::int64_t idle_budget_cs = 60 * 100;
+  // Called with every frame presented and the virtual time, for tests that follow what
+  // the screen shows over time.
+  std::function<void(const Frame&, std::int64_t now_cs)> on_present;
 
  protected:
   [[nodiscard]] std::int64_t now_cs() const override { return clock_.monotonic_cs(); }
@@ -65,6 +74,8 @@ class HeadlessFrontEnd final : public FrontEnd {
  private:
   VirtualClock& clock_;
   bool mouse_;
+  AdapterKind adapter_;
+  std::optional<CharacterGenerator> font_;
   std::deque<ScriptItem> script_;
   std::int64_t idle_cs_ = 0;
   int beeps_ = 0;
@@ -77,7 +88,10 @@ struct Options {
   LocalTime start{2026, 12, 20, 10, 0, 0, 0};
   std::vector<std::string> environment{};
   bool mouse = true;
+  AdapterKind adapter = AdapterKind::none;  // vga: the VGA variant with a character generator
   std::filesystem::path module_dir = executable_directory();
+  // The machine's printer port; null: the MemoryPrinter that printer() returns.
+  PrinterPort* printer = nullptr;
 };
 
 class Headless {

@@ -86,7 +86,12 @@ int file_error_exit_code(FileStatus status) {
 }
 
 FileStatus check(platform::Machine& machine, std::string_view file, FileStatus status) {
-  if (status.permanent()) machine.end_run(file_error_exit_code(status), file_error_message(file, status));
+  if (status.permanent()) {
+    // A write that gave up because the run is asked to end ends it as that asks, not as a
+    // file error.
+    machine.end_if_pending();
+    machine.end_run(file_error_exit_code(status), file_error_message(file, status));
+  }
   return status;
 }
 

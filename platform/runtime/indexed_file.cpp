@@ -12,6 +12,7 @@
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/posix.h"
 #include "platform/runtime/replace_file.h"
+#include "platform/runtime/safe_open.h"
 
 namespace runtime {
 namespace {
@@ -112,7 +113,7 @@ class IndexedDatabase {
   }
 
   FileStatus close() {
-    for (Statement* s : {&select, &insert, &update, &remove}) s->reset();
+    for (Statement* s : {&select, &insert, &update, &remove, &first, &after}) s->reset();
     const int rc = sqlite3_close(db_);
     db_ = nullptr;
     return rc == SQLITE_OK ? fs::success : fs::permanent_error;
@@ -147,10 +148,12 @@ class IndexedDatabase {
   }
 
   FileStatus prepare_all() {
-    for (const auto& [stmt, sql] : {std::pair{&select, "SELECT r FROM rec WHERE k = ?1"},
-                                    std::pair{&insert, "INSERT INTO rec(k, r) VALUES(?1, ?2)"},
-                                    std::pair{&update, "UPDATE rec SET r = ?2 WHERE k = ?1"},
-                                    std::pair{&remove, "DELETE FROM rec WHERE k = ?1"}}) {
+    for (const auto& [stmt, sql] :
+         {std::pair{&select, "SELECT r FROM rec WHERE k = ?1"},
+          std::pair{&insert, "INSERT INTO rec(k, r) VALUES(?1, ?2)"},
+          std::pair{&update, "UPDATE rec SET r = ?2 WHERE k = ?1"}, std::pair{&remove, "DELETE FROM rec WHERE k = ?1"},
+          std::pair{&first, "SELECT r, k FROM rec WHERE k >= ?1 ORDER BY k LIMIT 1"},
+          std::pair{&after, "SELECT r, k FROM rec WHERE k > ?1 ORDER BY k LIMIT 1"}}) {
       if (const int rc = stmt->prepare(db_, sql); rc != SQLITE_OK) return fs::attribute_conflict;
     }
     return fs::success;
@@ -172,7 +175,7 @@ class IndexedDatabase {
     return rc;
   }
 
-  Statement select, insert, update, remove;
+  Statement select, insert, update, remove, first, after;
 
  private:
   int integer(const char* sql, std::int64_t& value) const {
@@ -244,7 +247,9 @@ FileStatus IndexedFile::open(Mode mode) {
   const bool writable = mode != Mode::input;
 
   // Looked at before SQLite sees the name: SQLite would create an absent file, wait on a
-  // pipe, and report a directory or a missing permission only vaguely.
+  // pipe, and report a directory or a missing permission only vaguely; nor does it know
+  // which symbolic links not to follow.
+  if (const int err = check_links(path_); err != 0) return status_for_errno(err);
   const auto st = posix::stat_of(path_);
   if (!st && errno != ENOENT) return status_for_errno(errno);
   if (!st && mode != Mode::output) return fs::file_absent;
@@ -285,6 +290,7 @@ FileStatus IndexedFile::open(Mode mode) {
 FileStatus IndexedFile::close() {
   if (!is_open()) return fs::not_open;
   mode_ = Mode::closed;
+  sequence_ = Sequence::none;
   const auto status = db_->close();
   db_.reset();
   return status;
@@ -306,19 +312,60 @@ std::string key_of(std::string_view key, std::uint32_t length) {
 }
 }  // namespace
 
+namespace {
+// The record of a result row (column 0) into `record`, blank-padded or cut ("04").
+ReadResult take_record(sqlite3_stmt* stmt, std::span<char> record) {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0));
+  const std::size_t n = std::min(size, record.size());
+  if (n > 0) std::copy(data, data + n, record.begin());
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(n), record.end(), ' ');
+  return {size > record.size() ? fs::record_length : fs::success, size};
+}
+}  // namespace
+
 ReadResult IndexedFile::read(std::string_view key, std::span<char> record) {
   if (mode_ != Mode::input && mode_ != Mode::io) return {fs::not_open_input, 0};
   const std::string k = key_of(key, layout_.key_length);  // a copy: `key` may lie in `record`
   ReadResult result{fs::not_found, 0};
-  const int rc = db_->run(db_->select, k, std::nullopt, [&](sqlite3_stmt* stmt) {
-    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0));
-    const std::size_t n = std::min(size, record.size());
-    if (n > 0) std::copy(data, data + n, record.begin());
-    std::fill(record.begin() + static_cast<std::ptrdiff_t>(n), record.end(), ' ');
-    result = {size > record.size() ? fs::record_length : fs::success, size};
-  });
+  const int rc =
+      db_->run(db_->select, k, std::nullopt, [&](sqlite3_stmt* stmt) { result = take_record(stmt, record); });
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return {db_->status(rc), 0};
+  return result;
+}
+
+FileStatus IndexedFile::start() {
+  if (mode_ != Mode::input && mode_ != Mode::io) return fs::not_open_input;
+  sequence_ = Sequence::started;
+  last_key_.clear();
+  return fs::success;
+}
+
+ReadResult IndexedFile::read_next(std::span<char> record) {
+  if (mode_ != Mode::input && mode_ != Mode::io) return {fs::not_open_input, 0};
+  switch (sequence_) {
+    case Sequence::none: return {fs::no_prior_read, 0};
+    case Sequence::ended: return {fs::read_after_end, 0};
+    case Sequence::started:
+    case Sequence::reading: break;
+  }
+  const bool from_start = sequence_ == Sequence::started;
+  ReadResult result{fs::end_of_file, 0};
+  std::string key;
+  // A zero-length blob (not NULL) is below every key.
+  const int rc = db_->run(from_start ? db_->first : db_->after, from_start ? std::string_view("") : last_key_,
+                          std::nullopt, [&](sqlite3_stmt* stmt) {
+                            result = take_record(stmt, record);
+                            const auto* k = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
+                            key.assign(k, k + sqlite3_column_bytes(stmt, 1));
+                          });
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return {db_->status(rc), 0};
+  if (result.status == fs::end_of_file) {
+    sequence_ = Sequence::ended;
+  } else {
+    sequence_ = Sequence::reading;
+    last_key_ = std::move(key);
+  }
   return result;
 }
 

@@ -10,6 +10,8 @@
 //   refs.open_io();
 //   refs.write(record);                        // "22" when the key exists
 //   auto [status, length] = refs.read(key, buffer);
+//   refs.start();                              // then every record in key order:
+//   while (refs.read_next(buffer).status.ok()) ...   // "10" after the last
 //
 // Opening: "35" input or I-O of an absent file; "30" a file that is not one of ours (a
 // zero-byte file, a text file, another program's database, a damaged file); "39" one of
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file_status.h"
@@ -77,6 +80,13 @@ class IndexedFile {
   FileStatus rewrite(std::string_view record);
   FileStatus erase(std::string_view key);  // delete
 
+  // Sequential reading in key order (bytewise): start() positions before the first
+  // record, read_next() reads the record after the one it read last, "10" behind the
+  // last one; "46" when read again after that, "43" without start(). Records written or
+  // deleted meanwhile are seen as they stand when the read comes to them.
+  FileStatus start();
+  ReadResult read_next(std::span<char> record);
+
   [[nodiscard]] bool is_open() const;
   [[nodiscard]] const IndexedLayout& layout() const { return layout_; }
 
@@ -89,6 +99,9 @@ class IndexedFile {
   IndexedLayout layout_;
   int busy_timeout_ms_;
   Mode mode_ = Mode::closed;
+  enum class Sequence : std::uint8_t { none, started, reading, ended };
+  Sequence sequence_ = Sequence::none;
+  std::string last_key_;  // of the record read_next() read last
   std::unique_ptr<detail::IndexedDatabase> db_;
 };
 

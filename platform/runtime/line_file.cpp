@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/runtime/file_errors.h"
+#include "platform/runtime/safe_open.h"
 
 namespace runtime {
 namespace {
@@ -36,10 +37,10 @@ void append_line(std::string& out, std::string_view record, LineEnd end) {
 FileStatus LineSequentialFile::open_input() {
   if (is_open()) return fs::already_open;
   // Without waiting, so that a pipe without a writer cannot hold the open.
-  posix::Fd fd(posix::open_retry(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid()) return status_for_errno(errno, fs::file_absent);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return status_for_errno(errno);
+  auto opened = open_existing(path_, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (!opened) return status_for_errno(errno, fs::file_absent);
+  posix::Fd fd = std::move(opened->fd);
+  const struct stat& st = opened->st;
   if (S_ISDIR(st.st_mode)) return fs::permission_denied;
   // A device such as /dev/zero would be one endless line: only files and pipes are read.
   if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return fs::permanent_error;
@@ -49,6 +50,7 @@ FileStatus LineSequentialFile::open_input() {
   pos_ = end_ = 0;
   read_error_ = 0;
   end_reported_ = false;
+  cut_ = false;
   mode_ = Mode::input;
   return fs::success;
 }
@@ -62,9 +64,9 @@ FileStatus LineSequentialFile::open_output() {
 
 FileStatus LineSequentialFile::open_extend() {
   if (is_open()) return fs::already_open;
-  posix::Fd fd(posix::open_retry(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) return status_for_errno(errno, fs::file_absent);
-  fd_ = std::move(fd);
+  auto opened = open_existing(path_, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (!opened) return status_for_errno(errno, fs::file_absent);
+  fd_ = std::move(opened->fd);
   mode_ = Mode::extend;
   return fs::success;
 }
@@ -98,7 +100,11 @@ int LineSequentialFile::next_byte() {
 FileStatus LineSequentialFile::read(std::span<char> record) {
   if (mode_ != Mode::input) return fs::not_open_input;
   if (end_reported_) return fs::read_after_end;
-  std::size_t length = 0;
+  if (cut_) {
+    end_reported_ = true;
+    return fs::end_of_file;
+  }
+  std::size_t length = 0, skipped = 0;
   bool too_long = false, any = false;
   for (;;) {
     const int c = next_byte();
@@ -121,6 +127,10 @@ FileStatus LineSequentialFile::read(std::span<char> record) {
     }
     if (length < record.size()) {
       record[length++] = static_cast<char>(c);
+    } else if (++skipped > long_line_limit) {
+      cut_ = true;  // a line without an end in sight: the rest of the file is not read
+      too_long = true;
+      break;
     } else {
       too_long = true;
     }

@@ -8,7 +8,10 @@
 // Reading: a line ends with LF or CR LF; every other byte, NUL and 0x1A included, is data.
 // The record is filled from the line and padded with blanks; a longer line gives what
 // fits and "04" (the rest of the line is skipped); a last line without a line end still
-// counts. At the end "10", after that "46".
+// counts. At the end "10", after that "46". A line that goes on for more than
+// long_line_limit bytes past the record is not read to its end: it gives "04" as well,
+// and the file counts as ended after it (the next read gives "10").
+// Names are opened as safe_open.h says: a planted symbolic link gives "37".
 // Writing: the record without its trailing blanks, then CR LF (or CR alone to print the
 // next line over this one, or a form feed to eject the page).
 // Output replaces the file as a whole at close (ReplacementFile): until then, and when the
@@ -31,6 +34,9 @@
 #include "platform/runtime/posix.h"
 
 namespace runtime {
+
+// How far past the record a read looks for the end of a line that is too long.
+inline constexpr std::size_t long_line_limit = 64 * 1024;
 
 enum class LineEnd : std::uint8_t {
   crlf,       // 0D 0A: the next record on a new line
@@ -73,6 +79,7 @@ class LineSequentialFile {
   std::size_t pos_ = 0, end_ = 0;
   int read_error_ = 0;
   bool end_reported_ = false;
+  bool cut_ = false;  // a line was given up at long_line_limit
 };
 
 // The printer file: line-sequential output to the printer port (LPT1), one page between

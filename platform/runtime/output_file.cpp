@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/runtime/file_errors.h"
+#include "platform/runtime/safe_open.h"
 
 namespace runtime {
 
@@ -14,19 +15,19 @@ namespace fs = platform::file_status;
 FileStatus OutputFile::open(const std::filesystem::path& path) {
   if (is_open()) return fs::already_open;
   device_failed_ = fs::success;
-  const auto resolved = posix::resolve_links(path);
-  if (!resolved) return status_for_errno(errno);
-  const auto st = posix::stat_of(*resolved);
-  if (!st || S_ISREG(st->st_mode) || S_ISDIR(st->st_mode)) {
-    const auto status = replacement_.begin(*resolved);
-    if (status.ok()) kind_ = Kind::file;
-    return status;
-  }
   // A device or a pipe: opened without waiting; writes wait for room up to the time-out.
-  device_ = posix::Fd(posix::open_retry(resolved->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!device_.valid()) return status_for_errno(errno);
-  kind_ = Kind::device;
-  return fs::success;
+  auto existing = open_existing(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (existing && !S_ISREG(existing->st.st_mode)) {
+    device_ = std::move(existing->fd);
+    kind_ = Kind::device;
+    return fs::success;
+  }
+  // A file, a name that does not exist yet, or one that cannot be opened: the replacement
+  // tells which status that is.
+  existing.reset();
+  const auto status = replacement_.begin(path);
+  if (status.ok()) kind_ = Kind::file;
+  return status;
 }
 
 FileStatus OutputFile::write_bytes(const void* data, std::size_t size) {

@@ -4,7 +4,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
+
+#include "platform/interruption.h"
 
 namespace runtime::posix {
 
@@ -39,6 +45,35 @@ int open_retry(const char* path, int flags, mode_t mode) {
   }
 }
 
+namespace {
+
+// Waits until `fd` takes data, at most `timeout_ms` in all (-1: no limit), or until the run
+// is asked to end. Returns 0, ETIMEDOUT, ECANCELED or the errno of poll.
+int wait_writable(int fd, int timeout_ms) {
+  const auto now_ms = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+  };
+  const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+  for (;;) {
+    if (platform::interruption::requested()) return ECANCELED;
+    int left = -1;
+    if (deadline >= 0) {
+      left = static_cast<int>(std::max<std::int64_t>(deadline - now_ms(), 0));
+      if (left == 0) return ETIMEDOUT;
+    }
+    // The wake-up descriptor becomes readable when an end is asked for, so that a signal
+    // between the look above and poll() is not missed.
+    std::array<pollfd, 2> fds{{{fd, POLLOUT, 0}, {platform::interruption::wake_fd(), POLLIN, 0}}};
+    const int ready = ::poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, left);
+    if (ready < 0 && errno != EINTR) return errno;
+    if (ready > 0 && fds[0].revents != 0) return 0;  // room, or an error the next write reports
+  }
+}
+
+}  // namespace
+
 int write_all(int fd, const void* data, std::size_t size, int timeout_ms) {
   const auto* p = static_cast<const unsigned char*>(data);
   while (size > 0) {
@@ -50,12 +85,26 @@ int write_all(int fd, const void* data, std::size_t size, int timeout_ms) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd pfd{fd, POLLOUT, 0};
-      const int ready = ::poll(&pfd, 1, timeout_ms);
-      if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
-      return ready == 0 ? ETIMEDOUT : errno;
+      if (const int err = wait_writable(fd, timeout_ms); err != 0) return err;
+      continue;
     }
     return n < 0 ? errno : EIO;  // a write of 0 bytes for a non-empty buffer
+  }
+  return 0;
+}
+
+int write_all_at(int fd, const void* data, std::size_t size, off_t offset) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, p, size, offset);
+    if (n > 0) {
+      p += n;
+      size -= static_cast<std::size_t>(n);
+      offset += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 ? errno : EIO;
   }
   return 0;
 }
@@ -76,29 +125,6 @@ std::optional<struct stat> stat_of(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return st;
-}
-
-std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& path) {
-  std::filesystem::path current = path;
-  for (int hops = 0; hops <= 40; ++hops) {
-    struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0) {
-      if (errno == ENOENT) return current;  // the name that would be created
-      return std::nullopt;
-    }
-    if (!S_ISLNK(st.st_mode)) return current;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) return std::nullopt;
-    if (static_cast<std::size_t>(n) >= target.size()) {  // the link changed under us: try again
-      continue;
-    }
-    target.resize(static_cast<std::size_t>(n));
-    const std::filesystem::path next(target);
-    current = next.is_absolute() ? next : current.parent_path() / next;
-  }
-  errno = ELOOP;
-  return std::nullopt;
 }
 
 std::filesystem::path directory_of(const std::filesystem::path& path) {

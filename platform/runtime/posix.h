@@ -34,8 +34,11 @@ class Fd {
 int open_retry(const char* path, int flags, mode_t mode = 0);
 
 // Writes all bytes, looping over partial writes and EINTR. Returns 0 or the errno. When
-// the descriptor is non-blocking, waits (poll) up to `timeout_ms` for room, then ETIMEDOUT.
+// the descriptor is non-blocking, waits (poll) up to `timeout_ms` for room, then ETIMEDOUT;
+// gives up with ECANCELED as soon as the run is asked to end (platform/interruption.h).
 int write_all(int fd, const void* data, std::size_t size, int timeout_ms = -1);
+// The same with pwrite(2), from `offset` on (a regular file).
+int write_all_at(int fd, const void* data, std::size_t size, off_t offset);
 
 // fsync(2), once (a failed fsync is never retried). Returns 0 or the errno.
 int sync(int fd);
@@ -45,12 +48,6 @@ int sync_directory(const std::filesystem::path& dir);
 
 // lstat/stat: nullopt with errno set when it fails.
 std::optional<struct stat> stat_of(const std::filesystem::path& path);
-
-// Follows symbolic links (at most 40) to the name that is finally opened; a relative
-// link target counts from the link's directory. The result may not exist (a dangling
-// link names the file it would create). nullopt (errno ELOOP or the readlink error) when
-// the chain cannot be followed.
-std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& path);
 
 // The directory of `path` for directory operations ("." for a bare name).
 std::filesystem::path directory_of(const std::filesystem::path& path);

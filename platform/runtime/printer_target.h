@@ -14,14 +14,19 @@
 //                         the device opened for writing
 //   0x08 I/O error, not   the target cannot be written: its directory is missing or not
 //        selected         writable, the file is read-only, the name is a directory, the
-//                         device may not be opened (permission)
+//                         device may not be opened (permission), the name is a symbolic
+//                         link that may not be followed (safe_open.h), or the device is
+//                         the program's own terminal
 //   0x01 time-out         the device is absent (not plugged in, no such device) or busy
 //                         (another program has it open), a pipe has no reader
 // The page itself is a byte stream handed to the target unchanged (CP437, CR LF, form feed).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/printer.h"
 #include "platform/runtime/output_file.h"
@@ -40,8 +45,29 @@ inline constexpr std::uint8_t unavailable = platform::printer_status::time_out; 
 // The target named by the environment ("NAME=value" strings), or "LPT1.PRN".
 [[nodiscard]] std::filesystem::path printer_path(std::span<const std::string> environment);
 
-// The status byte for a target, found by looking at it (nothing is created or written).
-[[nodiscard]] std::uint8_t probe_printer(const std::filesystem::path& target);
+// What the setting asks for: a file or device as above, "pdf:PATH" (each page as a PDF
+// file, a "%d" in its name replaced by a running number) or "lp" / "lp:QUEUE" (each page
+// as a PDF on the default print queue or on QUEUE). A file that is really called "lp" or
+// "pdf:..." is named "./lp".
+struct PrinterSetting {
+  enum class Kind : std::uint8_t { file, pdf, queue };
+  Kind kind = Kind::file;
+  std::string value;  // the path (file, pdf) or the queue's name (queue; empty for the default)
+  friend bool operator==(const PrinterSetting&, const PrinterSetting&) = default;
+};
+[[nodiscard]] PrinterSetting printer_setting(std::span<const std::string> environment);
+
+// The terminal devices that are the program's own: /dev/tty, those of its standard input,
+// output and error, its controlling terminal (and on a virtual console /dev/tty0 and
+// /dev/console).
+[[nodiscard]] std::vector<dev_t> own_terminals();
+
+// The status byte for a target, found by opening it for writing as the page would be
+// (nothing is created or written). A device among `own` is refused (08h).
+[[nodiscard]] std::uint8_t probe_printer(const std::filesystem::path& target, std::span<const dev_t> own);
+[[nodiscard]] inline std::uint8_t probe_printer(const std::filesystem::path& target) {
+  return probe_printer(target, own_terminals());
+}
 
 class PrinterTarget final : public platform::PrinterPort {
  public:

@@ -6,22 +6,33 @@
 //   runtime::ReplacementFile f;
 //   if (f.begin("VERTRAG.DAT").ok() && f.write(line).ok()) status = f.commit();
 //
-// begin():  follows a symbolic link once, to the file it names, and works beside that;
-//           refuses a target that is a directory or cannot be written ("37"), as opening
-//           it for output would; removes temporaries of ours that a dead process left;
-//           creates the temporary ("." name ".ordalis-" pid "-" random, O_CLOEXEC) with
-//           the old file's mode (0666 less the umask for a new file).
+// begin():  opens the old file for writing, the way safe_open.h does (a symbolic link only
+//           when it may be followed; a link of the user's own is followed to the file it
+//           names, and that file is replaced beside itself, the link stays); refuses a
+//           target that is a directory or cannot be written ("37"), as opening it for
+//           output would; removes temporaries of ours that a dead process left; creates
+//           the temporary ("." name ".ordalis-" pid "-" random, O_CREAT | O_EXCL |
+//           O_NOFOLLOW) with the old file's owner, group and mode (0666 less the umask for
+//           a new file).
+//           Where the owner or group cannot be given (another account saves), where the
+//           folder takes no new file although the file is writable, or where the file
+//           behind a link cannot be placed, the file is written in place instead: the new
+//           content is kept in memory and written over the old one at commit().
 // write():  complete writes, retried on EINTR; the first failure sticks.
-// commit(): fsync, close, rename over the target, fsync the directory.
+// commit(): fsync, close, rename over the target, fsync the folder (in place: one write
+//           from the start, the file cut to the new length, fsync).
 // On any failure, and when the object goes away uncommitted, the temporary is removed
 // and the old file stays. ENOSPC/EDQUOT give "34", permissions "37", others "30".
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file_status.h"
 #include "platform/runtime/posix.h"
+#include "platform/runtime/safe_open.h"
 
 namespace runtime {
 
@@ -42,16 +53,22 @@ class ReplacementFile {
   void abort();
 
   [[nodiscard]] bool active() const { return fd_.valid(); }
-  // The file that commit() replaces (the symbolic link resolved).
-  [[nodiscard]] const std::filesystem::path& target() const { return target_; }
+  // Whether the new content goes over the old file in place (no temporary).
+  [[nodiscard]] bool in_place() const { return in_place_; }
 
  private:
   FileStatus fail(int err);
   FileStatus write_bytes(const void* data, std::size_t size);
+  FileStatus begin_in_place(OpenFile old);
+  // The temporary beside the target, with the old file's owner, group and mode.
+  FileStatus begin_temporary(std::optional<OpenFile>& old, mode_t mode);
+  FileStatus commit_in_place();
 
-  posix::Fd fd_;
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
+  posix::Fd fd_;  // the temporary, or the old file when written in place
+  Place target_;  // the folder of the file that is replaced, and its name there
+  std::string temp_;
+  bool in_place_ = false;
+  std::string pending_;  // in place: the new content
   FileStatus failed_{};
 };
 
@@ -61,13 +78,12 @@ FileStatus rewrite_file(const std::filesystem::path& path, std::string_view byte
 // Temporary files of ours beside `target` whose process is gone are removed. Called by
 // begin(); the indexed files use it too.
 void remove_stale_temporaries(const std::filesystem::path& target);
+void remove_stale_temporaries(const Place& target);
 
-// Creates an empty temporary file of ours beside `target` (mode 0600) and returns its
-// name, or nullopt with errno set.
+// Creates an empty temporary file of ours beside `target` (mode 0600, O_CREAT | O_EXCL |
+// O_NOFOLLOW) and returns its name in the target's folder, or nullopt with errno.
+std::optional<std::string> create_temporary_in(const Place& target, posix::Fd& fd);
+// The same for a path; the name comes back with the path's folder.
 std::optional<std::filesystem::path> create_temporary_beside(const std::filesystem::path& target, posix::Fd& fd);
-
-// Whether a file that exists could be opened for writing: 0 or the errno (EISDIR for a
-// directory). Opens nothing for a file that is not a regular file.
-int probe_writable(const std::filesystem::path& path, const struct stat& st);
 
 }  // namespace runtime

@@ -234,6 +234,12 @@ WaitResult TerminalFrontEnd::wait(InputQueue& queue, std::optional<std::int64_t>
   }
 }
 
+std::optional<WaitResult> TerminalFrontEnd::pending_end() {
+  WaitResult end;
+  if (handle_signals(end)) return end;
+  return std::nullopt;
+}
+
 void TerminalFrontEnd::beep() {
   if (!closed_) tty_.write_all(bell);
 }

@@ -42,6 +42,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
   void present(const Frame& frame) override;
   WaitResult wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) override;
+  [[nodiscard]] std::optional<WaitResult> pending_end() override;
   void beep() override;
   void console_output(std::string_view cp437) override;
   [[nodiscard]] bool has_mouse() const override { return true; }

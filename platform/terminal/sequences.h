@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/profile.h"
+#include "platform/video.h"
 
 namespace platform::terminal {
 
@@ -95,18 +96,8 @@ inline constexpr Pen pen_underline = 0x100;
 static_assert(ansi_index(1) == 4 && ansi_index(4) == 1 && ansi_index(6) == 3 && ansi_index(9) == 12);
 
 // The VGA palette, as the PC shows its 16 colours.
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-// clang-format off
-inline constexpr std::array<Rgb, 16> vga_palette = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-// clang-format on
-static_assert(vga_palette.size() == 16);
+using Rgb = video::Rgb;
+inline constexpr const auto& vga_palette = video::palette;
 
 // Writes the SGR sequence that turns pen `from` into pen `to` (nothing when equal).
 template <class Sink>

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/interruption.h"
+
 namespace platform::terminal {
 
 namespace {
@@ -74,6 +76,7 @@ void on_terminate(int sig) {
     emergency_restore();
     die_by(sig);
   }
+  interruption::request();  // a long write elsewhere gives up
   notify();
   errno = saved_errno;
 }
@@ -152,6 +155,7 @@ SignalWatch::SignalWatch() {
   resized.store(0);
   continued.store(0);
   notified.store(0);
+  interruption::arm();
   std::size_t slot = 0;
   for (int sig : terminate_signals) install(slot++, sig, on_terminate, SA_RESTART);
   stack_t st{};
@@ -177,6 +181,7 @@ SignalWatch::~SignalWatch() {
   if (w >= 0) ::close(w);
   if (pipe_read >= 0) ::close(pipe_read);
   pipe_read = -1;
+  interruption::disarm();
 }
 
 int SignalWatch::fd() const { return pipe_read; }

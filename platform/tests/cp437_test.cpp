@@ -32,6 +32,17 @@ TEST(Cp437, Utf8RoundTrip) {
             "a?b?");  // malformed byte and a character without a code
 }
 
+// Texts in the source are converted while compiling, through the same table as at run time.
+static_assert("Ungültige Eingabe!"_cp437 == "Ung\x81ltige Eingabe!");
+static_assert("Betrag zu groß ─ √ ↔ ☺"_cp437 == "Betrag zu gro\xE1 \xC4 \xFB \x1D \x01");
+static_assert(text<"Löschen"> == "L\x94schen" && code(U'Ü') == '\x9A' && code(U' ') == ' ');
+static_assert(""_cp437.empty());
+
+TEST(Cp437, CompiledTextsAreWhatTheRunTimeConversionGives) {
+  const std::string_view sample = "ÄÖÜäöüß ╔═╗ ─ ▀ ↔ ½ ± ° · ■"_cp437;
+  EXPECT_EQ(sample, from_utf8("ÄÖÜäöüß ╔═╗ ─ ▀ ↔ ½ ± ° · ■"));
+}
+
 TEST(Cp437, UpperCaseKnowsTheUmlauts) {
   std::string s = from_utf8("abz äöü ß é 1");
   to_upper(s);

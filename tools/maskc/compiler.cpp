@@ -1,4 +1,5 @@
 // Mask source to mask bytes: one statement per line, checked as it is read.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -126,6 +127,29 @@ mask::Frame frame_by_name(Args& args) {
   fail("unknown frame " + shown(w) + " (double, single, block, blank or 8 characters)");
 }
 
+// The bytes of one record.
+class RecordBytes {
+ public:
+  void put(std::uint8_t v) { bytes_.push_back(v); }
+  void put_text(const std::string& s) {
+    for (char c : s) bytes_.push_back(static_cast<std::uint8_t>(c));
+  }
+  void put_frame(const mask::Frame& frame) { bytes_.insert(bytes_.end(), frame.begin(), frame.end()); }
+  // Type, row, column, length - 1 and the text itself: a text record, and the head of an
+  // object with its name.
+  void put_head(mask::RecordType type, std::pair<std::uint8_t, std::uint8_t> at, const std::string& text) {
+    put(static_cast<std::uint8_t>(type));
+    put(at.first);
+    put(at.second);
+    put(static_cast<std::uint8_t>(text.size() - 1));
+    put_text(text);
+  }
+  [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
 class Compiler {
  public:
   Compiler(std::string_view file, const Options& options) : file_(file), options_(options) {}
@@ -138,11 +162,17 @@ class Compiler {
     Args args(tokens.subspan(1));
     if (kind == "mask") return begin_mask(args, line);
     if (kind == "header") return header(args, line);
-    if (!is_record(kind)) fail("unknown record " + shown(kind));
+    const RecordStatement* record = record_statement(kind);
+    if (!record && kind != "end") fail("unknown record " + shown(kind));
     if (!open_) fail("record outside a mask (a mask begins with 'mask NAME' or 'header')");
     if (!open_->header) fail("header expected before the first record");
     try {
-      record(kind, args);
+      if (record) {
+        add_record(*record, args);
+      } else {
+        args.finish();
+        end_mask();
+      }
     } catch (const LineError&) {
       open_->broken = true;
       throw;
@@ -171,10 +201,6 @@ class Compiler {
     bool broken = false;
   };
 
-  static bool is_record(std::string_view k) {
-    return k == "colour" || k == "text" || k == "entry" || k == "numeric" || k == "decimal" || k == "choice" ||
-           k == "button" || k == "box" || k == "raw" || k == "end";
-  }
   static std::string label(const std::string& name) { return name.empty() ? "" : " '" + name + "'"; }
 
   void begin_mask(Args& args, int line) {
@@ -245,174 +271,209 @@ class Compiler {
     b.insert(b.end(), frame.begin(), frame.end());
   }
 
-  void record(const std::string& kind, Args& args) {
-    std::vector<std::uint8_t> r;  // built aside so that a bad line adds nothing
-    auto put = [&r](std::uint8_t v) { r.push_back(v); };
-    auto put_text = [&r](const std::string& s) {
-      for (char c : s) r.push_back(static_cast<std::uint8_t>(c));
-    };
-    // Object head: type, row, column, name length - 1, name.
-    auto object = [&](mask::RecordType type) {
-      const auto [row, col] = args.position();
-      const std::string name = args.text("name");
-      if (name.empty()) fail("empty name");
-      if (name.size() > mask::max_name) {
-        fail("name too long (" + std::to_string(name.size()) + " characters, at most " +
-             std::to_string(mask::max_name) + ")");
-      }
-      put(static_cast<std::uint8_t>(type));
-      put(row);
-      put(col);
-      put(static_cast<std::uint8_t>(name.size() - 1));
-      put_text(name);
-    };
+  // --- records: each statement's items into its bytes ---
 
-    if (kind == "end") {
-      args.finish();
-      return end_mask();
-    }
-    if (kind == "colour") {
-      put(static_cast<std::uint8_t>(mask::RecordType::colour));
-      put(args.byte("attribute"));
-    } else if (kind == "text") {
-      const auto [row, col] = args.position();
-      const std::string text = args.text("text");
-      if (text.empty()) fail("empty text");
-      const std::size_t limit = std::min(options_.max_text, mask::max_name);
-      if (text.size() > limit) {
-        fail("text too long (" + std::to_string(text.size()) + " characters, at most " + std::to_string(limit) + ")");
-      }
-      put(static_cast<std::uint8_t>(mask::RecordType::text));
-      put(row);
-      put(col);
-      put(static_cast<std::uint8_t>(text.size() - 1));
-      put_text(text);
-    } else if (kind == "entry") {
-      object(mask::RecordType::entry);
-      std::optional<long> length;
-      if (args.at_number()) length = args.number("field length", 0, max_content);
-      std::optional<std::string> value;
-      if (args.at(TokenKind::text)) value = args.text("value");
-      if (!length && !value) fail("entry field needs a length or a value");
-      const std::size_t l = length ? static_cast<std::size_t>(*length) : value->size();
-      std::string content = value.value_or("");
-      if (content.size() > l) fail(too_long_value(content.size(), l));
-      if (content.size() > max_content) fail(too_long_value(content.size(), max_content));
-      content.resize(l, ' ');
-      put(static_cast<std::uint8_t>(l));
-      put_text(content);
-    } else if (kind == "numeric") {
-      object(mask::RecordType::numeric);
-      const auto l = static_cast<std::size_t>(args.number("field length", 0, max_content));
-      std::uint8_t flags = 0;
-      std::optional<std::string> value;
-      number_options(args, flags, nullptr, value);
-      const std::string content = value ? *value : zero_number(l);
-      if (content.size() != l) fail(wrong_value(content.size(), l));
-      put(static_cast<std::uint8_t>(l));
-      put_text(content);
-      put(flags);
-    } else if (kind == "decimal") {
-      object(mask::RecordType::decimal);
-      const std::string digits = args.word("digits I+D");
-      const auto plus = digits.find('+');
-      const auto i = plus == std::string::npos ? std::nullopt : detail::parse_number(digits.substr(0, plus));
-      const auto d = plus == std::string::npos ? std::nullopt : detail::parse_number(digits.substr(plus + 1));
-      if (!i || !d) fail("bad digits " + shown(digits) + " (integer+decimal digits expected, e.g. 5+2)");
-      if (*i < 1 || *i > max_int_digits || *d > max_dec_digits) {
-        fail("digits " + shown(digits) + " out of range (1..18 integer, 0..15 decimal digits)");
-      }
-      std::uint8_t flags = 0;
-      char separator = ',';
-      std::optional<std::string> value;
-      number_options(args, flags, &separator, value);
-      const auto l = static_cast<std::size_t>(*i + 1 + *d);
-      const std::string content =
-          value ? *value : zero_decimal(static_cast<std::size_t>(*i), static_cast<std::size_t>(*d), separator);
-      if (content.size() != l) fail(wrong_value(content.size(), l));
-      put(static_cast<std::uint8_t>(separator));
-      put(static_cast<std::uint8_t>(*i));
-      put(static_cast<std::uint8_t>(*d));
-      put_text(content);
-      put(flags);
-    } else if (kind == "choice") {
-      object(mask::RecordType::choice);
-      std::optional<std::uint8_t> choice_kind;
-      std::optional<std::string> state;
-      while (!args.empty()) {
-        if (args.at(TokenKind::text)) {
-          state = args.text("state");
-          continue;
-        }
-        const std::string w = args.word("radio, check or kind N");
-        if (w == "radio") {
-          choice_kind = static_cast<std::uint8_t>(mask::ChoiceKind::radio_button);
-        } else if (w == "check") {
-          choice_kind = static_cast<std::uint8_t>(mask::ChoiceKind::check_box);
-        } else if (w == "kind") {
-          choice_kind = args.byte("kind");
-        } else {
-          fail("unknown choice item " + shown(w) + " (radio, check or kind N)");
-        }
-      }
-      if (!choice_kind) fail("choice item needs its kind (radio or check)");
-      if (!state || state->size() != 1) fail("choice item needs its state as one character (\"J\" or \"N\")");
-      put(*choice_kind);
-      put_text(*state);
-    } else if (kind == "button") {
-      object(mask::RecordType::button);
-      const std::string caption = args.text("caption");
-      if (caption.size() > max_content) {
-        fail("caption too long (" + std::to_string(caption.size()) + " characters, at most 255)");
-      }
-      std::uint8_t state = 0;
-      if (args.at_word("state")) {
-        args.word("state");
-        state = args.byte("state");
-      }
-      put(static_cast<std::uint8_t>(caption.size()));
-      put_text(caption);
-      put(state);
-    } else if (kind == "box") {
-      const auto [row, col] = args.position();
-      std::optional<std::uint8_t> height, width;
-      std::uint8_t flags = 0;
-      mask::Frame frame = mask::single_frame;
-      while (!args.empty()) {
-        const std::string key = args.word("height, width, frame or flags");
-        if (key == "height") {
-          height = args.byte("height");
-        } else if (key == "width") {
-          width = args.byte("width");
-        } else if (key == "frame") {
-          frame = frame_by_name(args);
-        } else if (key == "flags") {
-          flags = args.byte("flags");
-        } else {
-          fail("unknown box item " + shown(key));
-        }
-      }
-      if (!height || !width) fail("box needs height and width");
-      put(static_cast<std::uint8_t>(mask::RecordType::box));
-      put(row);
-      put(col);
-      put(*height);
-      put(*width);
-      r.insert(r.end(), frame.begin(), frame.end());
-      put(flags);
-    } else if (kind == "raw") {
-      if (args.empty()) fail("raw needs bytes");
-      while (!args.empty()) {
-        if (args.at(TokenKind::text)) {
-          put_text(args.text("bytes"));
-        } else {
-          put(args.byte("byte"));
-        }
-      }
-    }
+  using RecordCompiler = void (Compiler::*)(Args&, RecordBytes&) const;
+  struct RecordStatement {
+    std::string_view keyword;
+    RecordCompiler compile;
+  };
+  static const RecordStatement* record_statement(std::string_view keyword) {
+    // Every record statement but `end`, which closes the mask.
+    static constexpr std::array<RecordStatement, 9> record_statements{{
+        {"colour", &Compiler::colour_record},
+        {"text", &Compiler::text_record},
+        {"entry", &Compiler::entry_record},
+        {"numeric", &Compiler::numeric_record},
+        {"decimal", &Compiler::decimal_record},
+        {"choice", &Compiler::choice_record},
+        {"button", &Compiler::button_record},
+        {"box", &Compiler::box_record},
+        {"raw", &Compiler::raw_record},
+    }};
+    for (const RecordStatement& r : record_statements)
+      if (r.keyword == keyword) return &r;
+    return nullptr;
+  }
+
+  // The record is built aside and added only when the whole line is sound.
+  void add_record(const RecordStatement& statement, Args& args) {
+    RecordBytes r;
+    (this->*statement.compile)(args, r);
     args.finish();
     auto& b = open_->mask.bytes;
-    b.insert(b.end(), r.begin(), r.end());
+    b.insert(b.end(), r.bytes().begin(), r.bytes().end());
+  }
+
+  // Object head: type, row, column, name length - 1, name.
+  static void object_head(Args& args, RecordBytes& r, mask::RecordType type) {
+    const auto at = args.position();
+    const std::string name = args.text("name");
+    if (name.empty()) fail("empty name");
+    if (name.size() > mask::max_name) {
+      fail("name too long (" + std::to_string(name.size()) + " characters, at most " + std::to_string(mask::max_name) +
+           ")");
+    }
+    r.put_head(type, at, name);
+  }
+
+  void colour_record(Args& args, RecordBytes& r) const {
+    r.put(static_cast<std::uint8_t>(mask::RecordType::colour));
+    r.put(args.byte("attribute"));
+  }
+
+  void text_record(Args& args, RecordBytes& r) const {
+    const auto at = args.position();
+    const std::string text = args.text("text");
+    if (text.empty()) fail("empty text");
+    const std::size_t limit = std::min(options_.max_text, mask::max_name);
+    if (text.size() > limit) {
+      fail("text too long (" + std::to_string(text.size()) + " characters, at most " + std::to_string(limit) + ")");
+    }
+    r.put_head(mask::RecordType::text, at, text);
+  }
+
+  // A length, a value or both; the value blank-padded to the length.
+  void entry_record(Args& args, RecordBytes& r) const {
+    object_head(args, r, mask::RecordType::entry);
+    std::optional<long> length;
+    if (args.at_number()) length = args.number("field length", 0, max_content);
+    std::optional<std::string> value;
+    if (args.at(TokenKind::text)) value = args.text("value");
+    if (!length && !value) fail("entry field needs a length or a value");
+    const std::size_t l = length ? static_cast<std::size_t>(*length) : value->size();
+    std::string content = value.value_or("");
+    if (content.size() > l) fail(too_long_value(content.size(), l));
+    if (content.size() > max_content) fail(too_long_value(content.size(), max_content));
+    content.resize(l, ' ');
+    r.put(static_cast<std::uint8_t>(l));
+    r.put_text(content);
+  }
+
+  void numeric_record(Args& args, RecordBytes& r) const {
+    object_head(args, r, mask::RecordType::numeric);
+    const auto l = static_cast<std::size_t>(args.number("field length", 0, max_content));
+    std::uint8_t flags = 0;
+    std::optional<std::string> value;
+    number_options(args, flags, nullptr, value);
+    const std::string content = value ? *value : zero_number(l);
+    if (content.size() != l) fail(wrong_value(content.size(), l));
+    r.put(static_cast<std::uint8_t>(l));
+    r.put_text(content);
+    r.put(flags);
+  }
+
+  void decimal_record(Args& args, RecordBytes& r) const {
+    object_head(args, r, mask::RecordType::decimal);
+    const auto [i, d] = decimal_digits(args.word("digits I+D"));
+    std::uint8_t flags = 0;
+    char separator = ',';
+    std::optional<std::string> value;
+    number_options(args, flags, &separator, value);
+    const std::size_t l = i + 1 + d;
+    const std::string content = value ? *value : zero_decimal(i, d, separator);
+    if (content.size() != l) fail(wrong_value(content.size(), l));
+    r.put(static_cast<std::uint8_t>(separator));
+    r.put(static_cast<std::uint8_t>(i));
+    r.put(static_cast<std::uint8_t>(d));
+    r.put_text(content);
+    r.put(flags);
+  }
+
+  // "5+2": integer and decimal digits of a decimal field.
+  static std::pair<std::size_t, std::size_t> decimal_digits(const std::string& digits) {
+    const auto plus = digits.find('+');
+    const auto i = plus == std::string::npos ? std::nullopt : detail::parse_number(digits.substr(0, plus));
+    const auto d = plus == std::string::npos ? std::nullopt : detail::parse_number(digits.substr(plus + 1));
+    if (!i || !d) fail("bad digits " + shown(digits) + " (integer+decimal digits expected, e.g. 5+2)");
+    if (*i < 1 || *i > max_int_digits || *d > max_dec_digits) {
+      fail("digits " + shown(digits) + " out of range (1..18 integer, 0..15 decimal digits)");
+    }
+    return {static_cast<std::size_t>(*i), static_cast<std::size_t>(*d)};
+  }
+
+  // The kind (radio, check or kind N) and the state, in any order.
+  void choice_record(Args& args, RecordBytes& r) const {
+    object_head(args, r, mask::RecordType::choice);
+    std::optional<std::uint8_t> choice_kind;
+    std::optional<std::string> state;
+    while (!args.empty()) {
+      if (args.at(TokenKind::text)) {
+        state = args.text("state");
+        continue;
+      }
+      const std::string w = args.word("radio, check or kind N");
+      if (w == "radio") {
+        choice_kind = static_cast<std::uint8_t>(mask::ChoiceKind::radio_button);
+      } else if (w == "check") {
+        choice_kind = static_cast<std::uint8_t>(mask::ChoiceKind::check_box);
+      } else if (w == "kind") {
+        choice_kind = args.byte("kind");
+      } else {
+        fail("unknown choice item " + shown(w) + " (radio, check or kind N)");
+      }
+    }
+    if (!choice_kind) fail("choice item needs its kind (radio or check)");
+    if (!state || state->size() != 1) fail("choice item needs its state as one character (\"J\" or \"N\")");
+    r.put(*choice_kind);
+    r.put_text(*state);
+  }
+
+  void button_record(Args& args, RecordBytes& r) const {
+    object_head(args, r, mask::RecordType::button);
+    const std::string caption = args.text("caption");
+    if (caption.size() > max_content) {
+      fail("caption too long (" + std::to_string(caption.size()) + " characters, at most 255)");
+    }
+    std::uint8_t state = 0;
+    if (args.at_word("state")) {
+      args.word("state");
+      state = args.byte("state");
+    }
+    r.put(static_cast<std::uint8_t>(caption.size()));
+    r.put_text(caption);
+    r.put(state);
+  }
+
+  // Height and width, frame and flags, in any order.
+  void box_record(Args& args, RecordBytes& r) const {
+    const auto [row, col] = args.position();
+    std::optional<std::uint8_t> height, width;
+    std::uint8_t flags = 0;
+    mask::Frame frame = mask::single_frame;
+    while (!args.empty()) {
+      const std::string key = args.word("height, width, frame or flags");
+      if (key == "height") {
+        height = args.byte("height");
+      } else if (key == "width") {
+        width = args.byte("width");
+      } else if (key == "frame") {
+        frame = frame_by_name(args);
+      } else if (key == "flags") {
+        flags = args.byte("flags");
+      } else {
+        fail("unknown box item " + shown(key));
+      }
+    }
+    if (!height || !width) fail("box needs height and width");
+    r.put(static_cast<std::uint8_t>(mask::RecordType::box));
+    r.put(row);
+    r.put(col);
+    r.put(*height);
+    r.put(*width);
+    r.put_frame(frame);
+    r.put(flags);
+  }
+
+  void raw_record(Args& args, RecordBytes& r) const {
+    if (args.empty()) fail("raw needs bytes");
+    while (!args.empty()) {
+      if (args.at(TokenKind::text)) {
+        r.put_text(args.text("bytes"));
+      } else {
+        r.put(args.byte("byte"));
+      }
+    }
   }
 
   // flags F, sep "S" and the stored value, in any order.

@@ -81,13 +81,21 @@ std::string header_text(const Arguments& a, const std::vector<Entry>& masks) {
   std::ostringstream h;
   h << "#pragma once\n"
     << "// Masks of " << a.program << ", generated from their sources by ordalis_maskgen. Do not edit.\n"
-    << "#include <array>\n#include <cstdint>\n#include <span>\n\n"
+    << "#include <array>\n#include <cstddef>\n#include <cstdint>\n#include <span>\n#include <string_view>\n\n"
     << "#include \"forms/engine/mask.h\"\n\n"
     << "namespace masks::" << a.name_space << " {\n\n"
-    << "inline constexpr std::string_view program = \"" << a.program << "\";\n\n";
+    << "inline constexpr std::string_view program = \"" << a.program << "\";\n"
+    << "inline constexpr std::size_t count = " << masks.size() << ";  // masks of " << a.program << "\n\n"
+    << "// The name each mask is loaded by.\n"
+    << "namespace name {\n";
+  for (const auto& e : masks) h << "inline constexpr std::string_view " << e.id << " = \"" << e.mask.name << "\";\n";
+  h << "}  // namespace name\n\n"
+    << "// Its size in bytes, the end byte included.\n"
+    << "namespace size {\n";
+  for (const auto& e : masks) h << "inline constexpr std::size_t " << e.id << " = " << e.mask.bytes.size() << ";\n";
+  h << "}  // namespace size\n\n";
   for (const auto& e : masks) {
-    h << "extern const std::array<std::uint8_t, " << e.mask.bytes.size() << "> " << e.id << ";  // \"" << e.mask.name
-      << "\"\n";
+    h << "extern const std::array<std::uint8_t, size::" << e.id << "> " << e.id << ";\n";
   }
   h << "\n// Every mask of " << a.program << ", in source order.\n"
     << "[[nodiscard]] std::span<const forms::mask::NamedMask> all();\n\n"
@@ -101,7 +109,7 @@ std::string source_text(const Arguments& a, const std::vector<Entry>& masks) {
     << "#include \"masks/" << a.name_space << ".h\"\n\n"
     << "namespace masks::" << a.name_space << " {\n";
   for (const auto& e : masks) {
-    s << "\nconstexpr std::array<std::uint8_t, " << e.mask.bytes.size() << "> " << e.id << "{";
+    s << "\nconstexpr std::array<std::uint8_t, size::" << e.id << "> " << e.id << "{";
     for (std::size_t i = 0; i < e.mask.bytes.size(); ++i) {
       if (i % 16 == 0) s << "\n   ";
       std::array<char, 8> buf{};
@@ -110,8 +118,8 @@ std::string source_text(const Arguments& a, const std::vector<Entry>& masks) {
     }
     s << "\n};\n";
   }
-  s << "\nnamespace {\nconstexpr std::array<forms::mask::NamedMask, " << masks.size() << "> table{{\n";
-  for (const auto& e : masks) s << "    {program, \"" << e.mask.name << "\", " << e.id << "},\n";
+  s << "\nnamespace {\nconstexpr std::array<forms::mask::NamedMask, count> table{{\n";
+  for (const auto& e : masks) s << "    {program, name::" << e.id << ", " << e.id << "},\n";
   s << "}};\n}  // namespace\n\n"
     << "std::span<const forms::mask::NamedMask> all() { return table; }\n\n"
     << "}  // namespace masks::" << a.name_space << "\n";
@@ -153,7 +161,8 @@ int main(int argc, char** argv) {
         continue;
       }
       std::string id = identifier(m.name);
-      if (id == "all" || id == "program") id += "_mask";
+      // The names the header itself uses.
+      if (id == "all" || id == "program" || id == "count" || id == "name" || id == "size") id += "_mask";
       if (const auto seen = ids.find(id); seen != ids.end()) {
         std::cerr << input << ":" << m.line << ": mask '" << m.name << "' has the same C++ name " << id << " as mask '"
                   << seen->second << "'\n";

@@ -6,21 +6,20 @@
 #include <iomanip>
 #include <ostream>
 
+#include "forms/engine/rarevoz.h"
 #include "masks/access.h"
 #include "masks/calculator.h"
 #include "masks/contract.h"
 #include "masks/help.h"
+#include "platform/cp437.h"
+#include "tools/helpfiles/files.h"
 #include "tools/maskc/maskc.h"
 
 namespace ordamask {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: ordamask list                               the built-in masks: PROGRAM MASKNAME SIZE\n"
-    "       ordamask dump NAME                          the mask's bytes on standard output\n"
-    "       ordamask show NAME|FILE                     its records as mask source\n"
-    "       ordamask render NAME|FILE [RRCC] [--ansi]   drawn by the engine at RRCC (0101)\n";
+constexpr std::string_view usage = usage_text;
 
 // A mask file read for show or render is at most this long (a mask fits in 4096 bytes;
 // a longer file is listed with the rest as raw bytes).
@@ -32,10 +31,42 @@ struct Loaded {
   std::string file;
 };
 
+// A help mask of a library, named LIBRARY:NAME; nullopt (and no message) when `name`
+// is not of that form or the library is no file.
+std::optional<std::optional<Loaded>> load_from_library(std::string_view name, std::ostream& err) {
+  const auto colon = name.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const std::string file(name.substr(0, colon));
+  const std::string mask = platform::cp437::from_utf8(name.substr(colon + 1));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  runtime::IndexedFile lib(file, runtime::help_library_layout);
+  if (const auto s = lib.open_input(); !s.ok()) {
+    err << "ordamask: " << file << ": cannot be opened: " << helpfiles::status_reason(s, lib.layout()) << "\n";
+    return std::optional<Loaded>{};
+  }
+  std::string record(runtime::help_library_layout.max_record, ' ');
+  const auto r = lib.read(mask, record);
+  (void)lib.close();
+  if (!r.status.ok()) {
+    err << "ordamask: " << file << ": "
+        << (r.status == platform::file_status::not_found
+                ? "no help mask '" + std::string(name.substr(colon + 1)) + "'"
+                : "cannot be read: " + helpfiles::status_reason(r.status, lib.layout()))
+        << "\n";
+    return std::optional<Loaded>{};
+  }
+  const std::size_t length = std::max(r.length, helpfiles::library_name_width);
+  return Loaded{{record.begin() + helpfiles::library_name_width, record.begin() + static_cast<std::ptrdiff_t>(length)},
+                std::string(mask),
+                {}};
+}
+
 std::optional<Loaded> load(std::string_view name, bool allow_file, std::ostream& err) {
   for (const auto& m : builtin_masks()) {
     if (m.name == name) return Loaded{{m.bytes.begin(), m.bytes.end()}, std::string(m.name), {}};
   }
+  if (auto member = load_from_library(name, err)) return std::move(*member);
   const std::filesystem::path path{std::string(name)};
   std::error_code ec;
   if (allow_file && std::filesystem::is_regular_file(path, ec)) {
@@ -79,16 +110,28 @@ int show(const Loaded& m, std::ostream& out) {
   return exit_ok;
 }
 
+int picture(std::span<const std::uint8_t, platform::video::screen_bytes> cells, std::string_view file,
+            std::ostream& err) {
+  std::string error;
+  if (write_screen_png(cells, std::filesystem::path{std::string(file)}, error)) return exit_ok;
+  err << "ordamask: " << error << "\n";
+  return exit_failed;
+}
+
 int draw(const Loaded& m, std::span<const std::string_view> options, std::ostream& out, std::ostream& err) {
   std::string_view position = "0101";
   bool ansi = false;
-  for (const auto o : options) {
+  std::string_view png;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const auto o = options[i];
     if (o == "--ansi") {
       ansi = true;
+    } else if (o == "--png" && i + 1 < options.size()) {
+      png = options[++i];
     } else if (is_position(o)) {
       position = o;
     } else {
-      err << "ordamask: bad argument '" << o << "' (a position RRCC such as 0522, or --ansi)\n" << usage;
+      err << "ordamask: bad argument '" << o << "' (a position RRCC such as 0522, --ansi or --png FILE)\n" << usage;
       return exit_usage;
     }
   }
@@ -100,11 +143,24 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
   out << r.screen;
   if (r.position != position)
     err << "ordamask: the mask does not fit at " << position << "; drawn at " << r.position << "\n";
-  if (r.status != "00") {
+  if (r.status != forms::status::ok.view()) {
     err << "ordamask: the engine reported status " << r.status << "\n";
     return exit_failed;
   }
+  if (!png.empty()) return picture(r.cells, png, err);
   return exit_ok;
+}
+
+// `ordamask png SCREEN OUT.png`: a screen image of exactly 4000 bytes.
+int screen_png(std::string_view screen, std::string_view file, std::ostream& err) {
+  std::ifstream in(std::filesystem::path{std::string(screen)}, std::ios::binary);
+  std::array<std::uint8_t, platform::video::screen_bytes> cells{};
+  in.read(reinterpret_cast<char*>(cells.data()), static_cast<std::streamsize>(cells.size()));
+  if (!in || in.peek() != std::char_traits<char>::eof()) {
+    err << "ordamask: " << screen << ": not a screen image of " << cells.size() << " bytes\n";
+    return exit_failed;
+  }
+  return picture(cells, file, err);
 }
 
 }  // namespace
@@ -123,6 +179,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
     return exit_usage;
   }
   const std::string_view command = args[0];
+  if (command == "help" && args.size() > 1) return help_command(args.subspan(1), out, err);
+  if (command == "ref") return ref_command(args.subspan(1), out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     out << usage;
     return exit_ok;
@@ -133,6 +191,13 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
       return exit_usage;
     }
     return list(out);
+  }
+  if (command == "png") {
+    if (args.size() != 3) {
+      err << "ordamask: png needs a screen image and the picture file\n" << usage;
+      return exit_usage;
+    }
+    return screen_png(args[1], args[2], err);
   }
   const bool takes_name = command == "dump" || command == "show" || command == "render";
   if (!takes_name) {

@@ -61,7 +61,10 @@ Rendering render(std::span<const std::uint8_t> mask, std::string_view position, 
     result.position = std::string(where.begin(), where.end());
   }
   result.status = std::string(status.begin(), status.end());
-  result.screen = ansi ? ansi_screen(h.machine().video()) : h.screen() + "\n";
+  const auto& video = h.machine().video();
+  const auto page = video.page(video.active_page());
+  std::copy_n(page.begin(), result.cells.size(), result.cells.begin());
+  result.screen = ansi ? ansi_screen(video) : h.screen() + "\n";
   return result;
 }
 

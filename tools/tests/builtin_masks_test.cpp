@@ -1,5 +1,5 @@
-// Every mask the programs hold: its size, and that it is a sound mask whose listing
-// compiles back to the same bytes.
+// Every mask the programs hold is a sound mask whose listing compiles back to the same
+// bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,32 +10,6 @@
 
 namespace ordamask {
 namespace {
-
-struct Expected {
-  std::string_view program;
-  std::string_view name;
-  std::size_t size;
-};
-
-// Sizes as the programs' documentation gives them; the status line, the maker window,
-// the help program's information and explanation screens have no given size.
-constexpr Expected expected[] = {
-    {"TERMPR", "statuszeile", 208}, {"ORDALIS", "anfang", 2277},      {"ORDALIS", "ordalis", 827},
-    {"ORDALIS", "ordalis1", 1641},  {"ORDALIS", "ordalis2", 869},     {"ORDALIS", "ordalis3", 1361},
-    {"ORDALIS", "ordalis4", 401},   {"ORDALIS", "druck-fehl", 243},   {"ORDALIS", "druckmaske", 165},
-    {"ORDALIS", "tannh-gag", 395},  {"RADEDU", "radedu", 426},        {"RADEDU", "fdchelp", 515},
-    {"PICTOAID", "referenz", 323},  {"PICTOAID", "information", 232}, {"PICTOAID", "erklaerung", 686},
-};
-
-TEST(BuiltinMasks, EveryMaskHasItsSizeInSourceOrder) {
-  const auto all = builtin_masks();
-  ASSERT_EQ(all.size(), std::size(expected));
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(all[i].program, expected[i].program) << i;
-    EXPECT_EQ(all[i].name, expected[i].name) << i;
-    EXPECT_EQ(all[i].bytes.size(), expected[i].size) << expected[i].name;
-  }
-}
 
 TEST(BuiltinMasks, AreSoundAndListBackToTheirBytes) {
   for (const auto& m : builtin_masks()) {

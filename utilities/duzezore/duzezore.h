@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/program_names.h"
 #include "platform/programs.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ class PrinterPort;
 
 namespace utilities {
 
-inline constexpr std::string_view duzezore_name = "duzezore";
+inline constexpr std::string_view duzezore_name = platform::program_names::printer_test;
 
 // A fresh instance that asks `printer`.
 [[nodiscard]] std::unique_ptr<platform::Program> make_duzezore(platform::PrinterPort& printer);

@@ -13,14 +13,14 @@ namespace {
 // The registered codes are what the keyboard delivers for these keys.
 TEST(KeyRegistrations, MatchTheKeyboardCodes) {
   std::set<int> numbers;
-  for (const auto& r : registrations) numbers.insert(r.key_number);
+  for (const auto& r : registrations) numbers.insert(static_cast<int>(number(r.key_number)));
   EXPECT_EQ(numbers.size(), 57u);
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), 57);
 
   auto code_of = [](int key_number) {
     for (const auto& r : registrations)
-      if (r.key_number == key_number) return r;
+      if (number(r.key_number) == static_cast<unsigned>(key_number)) return r;
     return Registration{};
   };
   EXPECT_EQ(code_of(1).code, platform::keys::esc.ch);
@@ -48,8 +48,8 @@ TEST(ButtonKeys, NamesGiveKeyNumbersOrEndCodes) {
                        Case{"#ALT-F12", 57, 0}, Case{"#ALT-A", 20, 0}, Case{"#ALT-X", 43, 0}, Case{"#ALT-Z", 45, 0}}) {
     const auto b = button_key(c.name);
     ASSERT_TRUE(b) << c.name;
-    EXPECT_EQ(b->key_number, c.key_number) << c.name;
-    EXPECT_EQ(b->end_code, c.end_code) << c.name;
+    EXPECT_EQ(number(b->key_number), static_cast<unsigned>(c.key_number)) << c.name;
+    EXPECT_EQ(number(b->end_code), static_cast<unsigned>(c.end_code)) << c.name;
   }
   for (std::string_view unknown : {"#esc", "#F13", "#", "F1", "#ALT-", "#SHIFT-TAB"})
     EXPECT_FALSE(button_key(unknown)) << unknown;
@@ -60,7 +60,7 @@ TEST(ButtonKeys, CoverEveryKeyNumberButShiftTab) {
   std::set<int> numbers;
   for (const auto& b : button_keys) {
     names.insert(b.name);
-    if (b.key_number) numbers.insert(b.key_number);
+    if (b.key_number != KeyNumber::none) numbers.insert(static_cast<int>(number(b.key_number)));
   }
   EXPECT_EQ(names.size(), button_keys.size());
   // All key numbers but Shift+TAB (07) have a button.

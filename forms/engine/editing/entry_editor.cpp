@@ -75,141 +75,173 @@ EditResult EntryEditor::apply(std::span<std::uint8_t> content, const EditKey& ke
   return r;
 }
 
+// One key: Enter and exit keys end the input, movements move (Shift selecting), the
+// others change the content.
 EditResult EntryEditor::step(std::span<std::uint8_t> field, const EditKey& key, Clipboard& clipboard) {
-  const std::size_t len = field.size();
-
   const Function f = key.function;
   if (const EditResult e = ending(f); e.ended) return e;
-
-  // Movements: with Shift they start or extend the selection, without they drop it.
   if (is_movement(f)) {
-    if (key.shift && !selecting_) {
-      selecting_ = true;
-      anchor_ = cursor_;
-    } else if (!key.shift) {
-      selecting_ = false;
-    }
+    follow_shift(key.shift);
+    return move(field, f);
   }
-
-  auto cut_selection = [&] {
-    const auto sel = selection();
-    selecting_ = false;
-    if (!sel) return;
-    remove(field, sel->begin, sel->end);
-    cursor_ = sel->begin;
-  };
-
-  EditResult r;
   switch (f) {
-    case Function::character: {
-      cut_selection();
-      if (cursor_ >= len) {
-        r.beep = true;
-        return r;
-      }
-      if (overwrite_) {
-        field[cursor_] = key.character;
-      } else {
-        if (field[len - 1] != blank) return r;  // full: the key is ignored
-        std::shift_right(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(), 1);
-        field[cursor_] = key.character;
-      }
-      if (++cursor_ >= len) r.ended = true;  // typed past the last position: exit code "000"
-      return r;
-    }
-    case Function::backspace:
-      if (cursor_ == 0) return r;
-      remove(field, cursor_ - 1, cursor_);
-      --cursor_;
-      selecting_ = false;
-      return r;
-    case Function::del: {
-      if (const auto sel = selection()) {
-        if (key.shift) clipboard.assign(field.subspan(sel->begin, sel->end - sel->begin));
-        cut_selection();
-        return r;
-      }
-      selecting_ = false;
-      if (cursor_ >= len) return beep;
-      remove(field, cursor_, cursor_ + 1);
-      return r;
-    }
-    case Function::insert: {
-      if (!key.shift || cursor_ >= len) return r;  // a plain Ins only switches the insert mode
-      cut_selection();
-      const std::size_t n = std::min(clipboard.length, len - cursor_);
-      if (n == 0) return r;
-      std::shift_right(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(),
-                       static_cast<std::ptrdiff_t>(n));
-      std::copy_n(clipboard.bytes.begin(), n, field.begin() + static_cast<std::ptrdiff_t>(cursor_));
-      cursor_ += n;
-      return r;
-    }
+    case Function::character: return type(field, key.character);
+    case Function::backspace: return erase_before(field);
+    case Function::del: return erase_at(field, key.shift, clipboard);
+    case Function::insert: return paste(field, key.shift, clipboard);
     case Function::copy:
       if (const auto sel = selection()) clipboard.assign(field.subspan(sel->begin, sel->end - sel->begin));
-      return r;
-    case Function::home: cursor_ = 0; return r;
-    case Function::end: {
+      return {};
+    case Function::delete_to_start:
+      selecting_ = false;
+      remove(field, 0, cursor_);
+      cursor_ = 0;
+      return {};
+    case Function::delete_to_end:
+      selecting_ = false;
+      std::fill(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(), blank);
+      return {};
+    case Function::delete_word: return erase_word(field);
+    default: return {};  // up, down, ignored keys and codes without a function
+  }
+}
+
+// With Shift a movement starts or extends the selection, without it drops it.
+void EntryEditor::follow_shift(bool shift) {
+  if (shift && !selecting_) {
+    selecting_ = true;
+    anchor_ = cursor_;
+  } else if (!shift) {
+    selecting_ = false;
+  }
+}
+
+void EntryEditor::cut_selection(std::span<std::uint8_t> field) {
+  const auto sel = selection();
+  selecting_ = false;
+  if (!sel) return;
+  remove(field, sel->begin, sel->end);
+  cursor_ = sel->begin;
+}
+
+// A character replaces the selection; it is inserted at the cursor, or overwrites there.
+EditResult EntryEditor::type(std::span<std::uint8_t> field, std::uint8_t c) {
+  const std::size_t len = field.size();
+  cut_selection(field);
+  if (cursor_ >= len) return beep;
+  if (overwrite_) {
+    field[cursor_] = c;
+  } else {
+    if (field[len - 1] != blank) return {};  // full: the key is ignored
+    std::shift_right(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(), 1);
+    field[cursor_] = c;
+  }
+  EditResult r;
+  if (++cursor_ >= len) r.ended = true;  // typed past the last position: exit code "000"
+  return r;
+}
+
+EditResult EntryEditor::erase_before(std::span<std::uint8_t> field) {
+  if (cursor_ == 0) return {};
+  remove(field, cursor_ - 1, cursor_);
+  --cursor_;
+  selecting_ = false;
+  return {};
+}
+
+// Del removes the selection (Shift+Del into the clipboard) or the character at the cursor.
+EditResult EntryEditor::erase_at(std::span<std::uint8_t> field, bool shift, Clipboard& clipboard) {
+  if (const auto sel = selection()) {
+    if (shift) clipboard.assign(field.subspan(sel->begin, sel->end - sel->begin));
+    cut_selection(field);
+    return {};
+  }
+  selecting_ = false;
+  if (cursor_ >= field.size()) return beep;
+  remove(field, cursor_, cursor_ + 1);
+  return {};
+}
+
+// Shift+Ins puts the clipboard in at the cursor, as much as fits; a plain Ins only
+// switches the insert mode.
+EditResult EntryEditor::paste(std::span<std::uint8_t> field, bool shift, const Clipboard& clipboard) {
+  const std::size_t len = field.size();
+  if (!shift || cursor_ >= len) return {};
+  cut_selection(field);
+  const std::size_t n = std::min(clipboard.length, len - cursor_);
+  if (n == 0) return {};
+  std::shift_right(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(), static_cast<std::ptrdiff_t>(n));
+  std::copy_n(clipboard.bytes.begin(), n, field.begin() + static_cast<std::ptrdiff_t>(cursor_));
+  cursor_ += n;
+  return {};
+}
+
+EditResult EntryEditor::move(std::span<const std::uint8_t> field, Function f) {
+  const std::size_t len = field.size();
+  switch (f) {
+    case Function::home: cursor_ = 0; return {};
+    case Function::end:
       if (cursor_ >= len) return beep;
-      if (len > 0 && all_blank(field.subspan(1))) {
-        cursor_ = len - 1;
-      } else {
-        std::size_t i = len;
-        while (i > 0 && field[i - 1] == blank) --i;
-        cursor_ = i;
-      }
-      return r;
-    }
+      cursor_ = end_of_text(field);
+      return {};
     case Function::left:
       if (cursor_ > 0) --cursor_;
-      return r;
+      return {};
     case Function::right:
       if (cursor_ < len) ++cursor_;
-      return r;
+      return {};
     case Function::word_left:
       while (cursor_ > 0 && field[cursor_ - 1] == blank) --cursor_;
       while (cursor_ > 0 && field[cursor_ - 1] != blank) --cursor_;
-      return r;
+      return {};
     case Function::word_right:
       if (cursor_ >= len) return beep;  // at the end: like End
       while (cursor_ < len && field[cursor_] != blank) ++cursor_;
       while (cursor_ < len && field[cursor_] == blank) ++cursor_;
-      return r;
-    case Function::delete_to_start:
-      selecting_ = false;
-      if (cursor_ == 0) return r;
-      remove(field, 0, cursor_);
-      cursor_ = 0;
-      return r;
-    case Function::delete_to_end:
-      selecting_ = false;
-      std::fill(field.begin() + static_cast<std::ptrdiff_t>(cursor_), field.end(), blank);
-      return r;
-    case Function::delete_word: {
-      selecting_ = false;
-      std::size_t from = cursor_;
-      std::size_t to = cursor_;
-      if (cursor_ >= len) {
-        // At the end: the last word and the blanks after it.
-        while (from > 0 && field[from - 1] == blank) --from;
-        while (from > 0 && field[from - 1] != blank) --from;
-        to = len;
-      } else if (field[cursor_] != blank) {
-        // On a word: the whole word and the blanks that follow.
-        while (from > 0 && field[from - 1] != blank) --from;
-        while (to < len && field[to] != blank) ++to;
-        while (to < len && field[to] == blank) ++to;
-      } else {
-        // On a blank: the blanks up to the next word; nothing when only blanks follow.
-        while (to < len && field[to] == blank) ++to;
-        if (to == len) return r;
-      }
-      remove(field, from, to);
-      cursor_ = from;
-      return r;
-    }
-    default: return r;  // up, down, ignored keys and codes without a function
+      return {};
+    default: return {};
   }
+}
+
+// Where End goes: behind the last character, or onto the last position when only the
+// first holds one.
+std::size_t EntryEditor::end_of_text(std::span<const std::uint8_t> field) {
+  const std::size_t len = field.size();
+  if (len > 0 && all_blank(field.subspan(1))) return len - 1;
+  std::size_t i = len;
+  while (i > 0 && field[i - 1] == blank) --i;
+  return i;
+}
+
+EditResult EntryEditor::erase_word(std::span<std::uint8_t> field) {
+  selecting_ = false;
+  if (const auto word = word_at(field, cursor_)) {
+    remove(field, word->begin, word->end);
+    cursor_ = word->begin;
+  }
+  return {};
+}
+
+// What deletes a word removes: at the end, the last word and the blanks after it; on a
+// word, the whole word and the blanks that follow; on a blank, the blanks up to the next
+// word, and nothing when only blanks follow.
+std::optional<Range> EntryEditor::word_at(std::span<const std::uint8_t> field, std::size_t at) {
+  const std::size_t len = field.size();
+  std::size_t from = at;
+  std::size_t to = at;
+  if (at >= len) {
+    while (from > 0 && field[from - 1] == blank) --from;
+    while (from > 0 && field[from - 1] != blank) --from;
+    to = len;
+  } else if (field[at] != blank) {
+    while (from > 0 && field[from - 1] != blank) --from;
+    while (to < len && field[to] != blank) ++to;
+    while (to < len && field[to] == blank) ++to;
+  } else {
+    while (to < len && field[to] == blank) ++to;
+    if (to == len) return std::nullopt;
+  }
+  return Range{from, to};
 }
 
 }  // namespace forms::editing

@@ -52,6 +52,16 @@ class EntryEditor {
 
  private:
   EditResult step(std::span<std::uint8_t> field, const EditKey& key, Clipboard& clipboard);
+  void follow_shift(bool shift);
+  void cut_selection(std::span<std::uint8_t> field);
+  EditResult type(std::span<std::uint8_t> field, std::uint8_t c);
+  EditResult erase_before(std::span<std::uint8_t> field);
+  EditResult erase_at(std::span<std::uint8_t> field, bool shift, Clipboard& clipboard);
+  EditResult paste(std::span<std::uint8_t> field, bool shift, const Clipboard& clipboard);
+  EditResult move(std::span<const std::uint8_t> field, Function f);
+  EditResult erase_word(std::span<std::uint8_t> field);
+  [[nodiscard]] static std::size_t end_of_text(std::span<const std::uint8_t> field);
+  [[nodiscard]] static std::optional<Range> word_at(std::span<const std::uint8_t> field, std::size_t at);
 
   std::size_t length_ = 0;
   std::size_t cursor_ = 0;

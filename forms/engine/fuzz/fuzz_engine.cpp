@@ -2,7 +2,8 @@
 // well-formed, sometimes corrupt), random origins and mouse positions, random values,
 // key table changes and scripted keys for fduserentry, fdgetkey and fdchoice, other screen
 // bounds, screen images and the environment. Besides the sanitizers it checks
-// that no entry point changes anything of a mask but field contents and choice states.
+// that no entry point changes anything of a mask but field contents and choice states,
+// and, on the VGA variant, that the engine's end gives every redefined glyph back.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -279,7 +280,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MadeMask mask = forms::fuzz::make_mask(in);
   if (mask.bytes.size() < header_bytes) return 0;
 
-  platform::headless::Headless h(platform::headless::Options{.mouse = in.ConsumeBool()});
+  const bool mouse = in.ConsumeBool();
+  const auto adapter = in.ConsumeBool() ? platform::AdapterKind::vga : platform::AdapterKind::none;
+  platform::headless::Headless h(platform::headless::Options{.mouse = mouse, .adapter = adapter});
   forms::Rarevoz engine(h.machine());
   Text<2> st;
   Text<4> options;
@@ -298,6 +301,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: h.run([&] { engine.fd2ndend(st.field()); }); break;
     case 2: h.run([&] { engine.fdexp(); }); break;
     default: break;
+  }
+  // Once the engine has ended, every glyph it redefined has its ROM shape again.
+  if (const auto* font = h.front_end().character_generator(); font != nullptr && !engine.initialised()) {
+    const platform::CharacterGenerator rom;
+    for (int c = 0; c < 256; ++c) {
+      const auto code = static_cast<std::uint8_t>(c);
+      if (font->read_glyph(code) != rom.read_glyph(code)) {
+        std::fprintf(stderr, "glyph %02X not given back\n", c);
+        std::abort();
+      }
+    }
   }
   return 0;
 }

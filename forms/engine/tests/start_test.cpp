@@ -19,7 +19,7 @@ TEST_F(Start, EveryEntryPointAnswers01BeforeRarevozAndAfterFdend) {
       e.fdend(*st);
       ASSERT_EQ(st.str(), "00");
     }
-    F<3> function("000"), code("000");
+    F<3> function("123"), code("456");
     F<1> value("x");
     F<4> t("0000");
     const auto screen = h.screen();

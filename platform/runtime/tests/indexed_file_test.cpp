@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/tests/test_files.h"
@@ -74,6 +75,47 @@ TEST(IndexedFile, WriteReadRewriteDelete) {
   EXPECT_EQ(f.close(), fs::success);
   ASSERT_EQ(f.open_input(), fs::success);
   EXPECT_EQ(f.read(k1, record).status, fs::not_found);
+  EXPECT_EQ(f.close(), fs::success);
+}
+
+TEST(IndexedFile, SequentialReadingInKeyOrder) {
+  TempDir dir;
+  IndexedFile f(dir / "ordahlp.frm", help_library_layout);
+  ASSERT_EQ(f.open_output(), fs::success);
+  for (const char* name : {"tasten", "Zahlen", "anschrift",
+                           "\x81"
+                           "bersicht"}) {
+    std::string r = name;
+    r.resize(12, ' ');
+    EXPECT_EQ(f.write(r + "mask of " + name), fs::success);
+  }
+  std::string record(40, '?');
+  EXPECT_EQ(f.start(), fs::not_open_input);
+  EXPECT_EQ(f.close(), fs::success);
+
+  ASSERT_EQ(f.open_io(), fs::success);
+  EXPECT_EQ(f.read_next(record).status, fs::no_prior_read);
+  ASSERT_EQ(f.start(), fs::success);
+  std::vector<std::string> names;
+  for (ReadResult r = f.read_next(record); r.status.ok(); r = f.read_next(record)) {
+    names.push_back(record.substr(0, 12));
+    EXPECT_EQ(record.substr(12, r.length - 12), "mask of " + record.substr(0, record.find(' ')));
+    // A record removed behind the one just read is not met any more.
+    if (names.size() == 1) {
+      EXPECT_EQ(f.erase("tasten"), fs::success);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Zahlen      ", "anschrift   ",
+                                             "\x81"
+                                             "bersicht   "}));
+  EXPECT_EQ(f.read_next(record).status, fs::read_after_end);
+  // A record longer than the buffer is cut, and its length told.
+  ASSERT_EQ(f.start(), fs::success);
+  std::string shorter(5, '?');
+  const ReadResult cut = f.read_next(shorter);
+  EXPECT_EQ(cut.status, fs::record_length);
+  EXPECT_EQ(cut.length, 26u);
+  EXPECT_EQ(shorter, "Zahle");
   EXPECT_EQ(f.close(), fs::success);
 }
 

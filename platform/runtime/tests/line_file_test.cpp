@@ -57,6 +57,13 @@ TEST(LineSequentialFile, ReadsLinesIntoBlankPaddedRecords) {
       {"empty lines", "\n\r\n", {{fs::success, "     "}, {fs::success, "     "}}},
       {"empty file", "", {}},
       {"exact length", "12345\n", {{fs::success, "12345"}}},
+      // A line that goes on and on is given up at a bound; the rest of the file is not read.
+      {"long, within the bound",
+       "abcde" + std::string(long_line_limit, 'x') + "\nxy",
+       {{fs::record_length, "abcde"}, {fs::success, "xy   "}}},
+      {"long, past the bound",
+       "abcde" + std::string(long_line_limit + 1, 'x') + "\nxy",
+       {{fs::record_length, "abcde"}}},
   };
   TempDir dir;
   for (const auto& c : cases) {

@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -36,6 +40,20 @@ TEST(PrinterTarget, TheSettingNamesTheTarget) {
   EXPECT_EQ(printer_path(Env{"ORDALIS_PRINTERX=/a", "PATH=/bin"}), "LPT1.PRN");
   EXPECT_EQ(printer_path(Env{"HOME=/root", "ORDALIS_PRINTER=/dev/usb/lp0"}), "/dev/usb/lp0");
   EXPECT_EQ(printer_path(Env{"ORDALIS_PRINTER=seite=1.prn"}), "seite=1.prn");
+}
+
+TEST(PrinterTarget, TheSettingNamesAPdfFileOrAPrintQueue) {
+  using Env = std::vector<std::string>;
+  using Kind = PrinterSetting::Kind;
+  const auto setting = [](std::string value) { return printer_setting(Env{"ORDALIS_PRINTER=" + value}); };
+  EXPECT_EQ(printer_setting(Env{}), (PrinterSetting{Kind::file, "LPT1.PRN"}));
+  EXPECT_EQ(setting("/dev/usb/lp0"), (PrinterSetting{Kind::file, "/dev/usb/lp0"}));
+  EXPECT_EQ(setting("pdf:/home/verkauf/Vertrag-%d.pdf"), (PrinterSetting{Kind::pdf, "/home/verkauf/Vertrag-%d.pdf"}));
+  EXPECT_EQ(setting("pdf:"), (PrinterSetting{Kind::pdf, ""}));
+  EXPECT_EQ(setting("lp"), (PrinterSetting{Kind::queue, ""}));
+  EXPECT_EQ(setting("lp:vertrieb"), (PrinterSetting{Kind::queue, "vertrieb"}));
+  EXPECT_EQ(setting("./lp"), (PrinterSetting{Kind::file, "./lp"}));
+  EXPECT_EQ(setting("lpt1.prn"), (PrinterSetting{Kind::file, "lpt1.prn"}));
 }
 
 TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
@@ -118,6 +136,36 @@ TEST(PrinterTarget, DevicesGetTheBytesAsTheyCome) {
   EXPECT_FALSE(std::filesystem::exists("/dev/ordalis-no-such-printer"));
   PrinterTarget null("/dev/null");
   EXPECT_EQ(print_page(null, "x\x0C"), fs::success);
+}
+
+// The terminal the program draws on is never its printer: the raw page would land on its
+// screen. Another terminal device, such as a serial printer's, is one.
+TEST(PrinterTarget, TheOwnTerminalIsNoPrinter) {
+  int master = -1, slave = -1;
+  std::array<char, 128> name{};
+  ASSERT_EQ(::openpty(&master, &slave, name.data(), nullptr, nullptr), 0);
+  posix::Fd master_fd(master), slave_fd(slave);
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  struct stat st {};
+  ASSERT_EQ(::fstat(slave, &st), 0);
+  const std::array own{st.st_rdev};
+  EXPECT_EQ(int{probe_printer(name.data(), own)}, 0x08);
+  EXPECT_EQ(int{probe_printer(name.data(), {})}, 0x90);
+
+  PrinterTarget serial(name.data());  // this test's own terminal is not that one
+  EXPECT_EQ(int{serial.status()}, 0x90);
+  EXPECT_EQ(print_page(serial, "Seite\r\n\x0C"), fs::success);
+  std::array<char, 16> got{};
+  EXPECT_EQ(std::string(got.data(), static_cast<std::size_t>(::read(master, got.data(), got.size()))), "Seite\r\n\x0C");
+
+  const auto mine = own_terminals();
+  EXPECT_NE(std::find(mine.begin(), mine.end(), makedev(5, 0)), mine.end());  // /dev/tty
+  if (posix::Fd tty(::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC)); tty.valid()) {
+    EXPECT_EQ(int{probe_printer("/dev/tty")}, 0x08);
+  }
 }
 
 }  // namespace

@@ -99,6 +99,62 @@ TEST(ReplacementFile, RemovesOnlyStaleTemporariesOfOurOwn) {
   for (const auto& n : kept) EXPECT_TRUE(std::filesystem::exists(dir / n)) << n;
 }
 
+// Whoever could save before can save after: the owner, the group and the mode of the old
+// file stay, also when another account saves. Root gives the new file to the old owner;
+// an account that may not do that, or a folder that takes no new file, writes in place.
+TEST(ReplacementFile, AnotherAccountsSaveKeepsTheOwner) {
+  const testing::ThrowawayUser owner;
+  if (!owner.made()) GTEST_SKIP() << owner.why();
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  enum class Saver : std::uint8_t { root, another_user, the_owner };
+  struct Case {
+    const char* folder;
+    mode_t folder_mode, file_mode;
+    Saver saver;  // who saves in between
+    bool in_place;
+  };
+  const Case cases[] = {
+      {"root saves", 0755, 0644, Saver::root, false},
+      {"another user saves", 0777, 0666, Saver::another_user, true},
+      {"a read-only folder", 0555, 0644, Saver::the_owner, true},
+  };
+  for (const Case& c : cases) {
+    const auto folder = dir / c.folder, file = folder / "VERTRAG.DAT";
+    std::filesystem::create_directory(folder);
+    ::chown(folder.c_str(), owner.uid(), owner.gid());
+    ASSERT_EQ(owner.status([&] {
+      write_file(file, "alt\r\n");
+      ::chmod(file.c_str(), c.file_mode);
+      ::chmod(folder.c_str(), c.folder_mode);
+      return fs::success;
+    }),
+              fs::success);
+
+    const auto save = [&] {
+      ReplacementFile f;
+      FileStatus s = f.begin(file);
+      if (s.ok()) s = f.write(std::string_view("neu\r\n"));
+      const bool in_place = f.in_place();
+      if (s.ok()) s = f.commit();
+      return s.ok() && in_place != c.in_place ? fs::attribute_conflict : s;
+    };
+    const uid_t saver = c.saver == Saver::root ? 0 : c.saver == Saver::another_user ? testing::nobody : owner.uid();
+    const gid_t group = c.saver == Saver::root ? 0 : c.saver == Saver::another_user ? testing::nobody : owner.gid();
+    EXPECT_EQ(testing::status_as(saver, group, save), fs::success) << c.folder;
+    EXPECT_EQ(read_file(file), "neu\r\n") << c.folder;
+    EXPECT_EQ(entries(folder), 1) << c.folder;
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_uid, owner.uid()) << c.folder;
+    EXPECT_EQ(st.st_gid, owner.gid()) << c.folder;
+    EXPECT_EQ(st.st_mode & 07777, c.file_mode) << c.folder;
+    // And the owner saves again.
+    EXPECT_EQ(owner.status([&] { return rewrite_file(file, "wieder\r\n"); }), fs::success) << c.folder;
+    EXPECT_EQ(read_file(file), "wieder\r\n") << c.folder;
+  }
+}
+
 // A writer that is killed at any moment leaves the old or the new content, never a mix.
 TEST(ReplacementFile, AKilledWriterLeavesTheOldOrTheNewFile) {
   TempDir dir;

@@ -1,8 +1,10 @@
 #pragma once
-// Helpers for the file tests: a temporary directory, whole-file reads and writes, and
-// running a piece of code as an unprivileged user (the tests may run as root, for whom
-// file permissions do not apply).
+// Helpers for the file tests: a temporary directory, whole-file reads and writes, running a
+// piece of code as an unprivileged user (the tests may run as root, for whom file
+// permissions do not apply), and a throwaway second user.
+#include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/file_status.h"
 
@@ -56,6 +59,30 @@ inline int entries(const std::filesystem::path& dir) {
 
 inline constexpr uid_t nobody = 65534;
 
+// Runs `f` in a child process as `uid` and `gid` (without supplementary groups) and returns
+// its exit code; 99 when the ids cannot be taken. Only root can take another's ids.
+inline int run_as(uid_t uid, gid_t gid, const std::function<int()>& f) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
+      ::_exit(99);
+    }
+    ::_exit(f() & 0xFF);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// The same for a piece of code that produces a file status.
+inline platform::FileStatus status_as(uid_t uid, gid_t gid, const std::function<platform::FileStatus()>& f) {
+  const int code = run_as(uid, gid, [&] {
+    const auto s = f();
+    return (s.code[0] - '0') * 10 + (s.code[1] - '0');
+  });
+  return {static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
+}
+
 // Runs `f` in a child process as the user nobody (when this process is root) and returns
 // the file status it produced. `dir` is handed to nobody first.
 inline platform::FileStatus as_unprivileged(const std::filesystem::path& dir,
@@ -66,19 +93,85 @@ inline platform::FileStatus as_unprivileged(const std::filesystem::path& dir,
     (void)::lchown(e.path().c_str(), nobody, nobody);
   }
   (void)::chown(dir.c_str(), nobody, nobody);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
-        ::setresuid(nobody, nobody, nobody) != 0) {
-      ::_exit(99);
-    }
-    const auto s = f();
-    ::_exit((s.code[0] - '0') * 10 + (s.code[1] - '0'));
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 98;
-  return {static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
+  return status_as(nobody, nobody, f);
 }
+
+// A user account of its own for a test (with a group of the same name), made with useradd
+// when this process is root and removed again at the end. Otherwise, or when useradd is
+// missing or fails, made() is false and why() says why, for the test to skip.
+class ThrowawayUser {
+ public:
+  ThrowawayUser() {
+    if (::geteuid() != 0) {
+      why_ = "not running as root: no second user can be made";
+      return;
+    }
+    static int made_here = 0;  // several users in one test process get names of their own
+    name_ = "ordt" + std::to_string(::getpid()) + "x" + std::to_string(++made_here);
+    // useradd waits for nobody: another test that changes the user database at the same
+    // moment makes it fail, so it is tried a few times.
+    for (int attempt = 0; attempt < 20 && !made_; ++attempt) {
+      if (attempt > 0) ::usleep(100'000);
+      made_ = run({"/usr/sbin/useradd", "--system", "--user-group", "--no-create-home", "--home-dir", "/nonexistent",
+                   "--shell", "/usr/sbin/nologin", name_}) == 0;
+    }
+    if (!made_) {
+      why_ = "useradd " + name_ + " failed";
+      return;
+    }
+    const passwd* pw = ::getpwnam(name_.c_str());
+    if (pw == nullptr) {
+      why_ = "user " + name_ + " made but not found";
+      return;
+    }
+    uid_ = pw->pw_uid;
+    gid_ = pw->pw_gid;
+  }
+  ~ThrowawayUser() {
+    if (!made_) return;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (run({"/usr/sbin/userdel", name_}) == 0) return;
+      ::usleep(100'000);
+    }
+  }
+  ThrowawayUser(const ThrowawayUser&) = delete;
+  ThrowawayUser& operator=(const ThrowawayUser&) = delete;
+
+  [[nodiscard]] bool made() const { return made_ && uid_ != 0; }
+  [[nodiscard]] const std::string& why() const { return why_; }
+  [[nodiscard]] uid_t uid() const { return uid_; }
+  [[nodiscard]] gid_t gid() const { return gid_; }
+
+  // `f` in a child process as this user.
+  [[nodiscard]] int run(const std::function<int()>& f) const { return run_as(uid_, gid_, f); }
+  [[nodiscard]] platform::FileStatus status(const std::function<platform::FileStatus()>& f) const {
+    return status_as(uid_, gid_, f);
+  }
+
+ private:
+  // Runs a command without a shell, its output dropped; its exit code.
+  static int run(const std::vector<std::string>& argv) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  }
+
+  std::string name_;
+  bool made_ = false;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  std::string why_;
+};
 
 }  // namespace runtime::testing

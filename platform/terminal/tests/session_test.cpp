@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/runtime/tests/test_files.h"
 #include "platform/terminal/frontend.h"
 #include "platform/terminal/tests/vterm_screen.h"
 #include "platform/terminal/tty.h"
@@ -34,7 +35,9 @@ std::string ordalis_binary() {
 // under a session leader that stays, as under a shell, so that it can be stopped.
 class PtyChild {
  public:
-  explicit PtyChild(const std::string& path, bool as_job = false, int rows = 25, int cols = 80) {
+  // `prepare` runs in the child before the program starts (not for a job).
+  explicit PtyChild(const std::string& path, bool as_job = false, int rows = 25, int cols = 80,
+                    const std::function<void()>& prepare = {}) {
     int pid_pipe[2];
     EXPECT_EQ(::pipe(pid_pipe), 0);
     winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
@@ -44,6 +47,7 @@ class PtyChild {
       ::setenv("TERM", "xterm-256color", 1);
       ::unsetenv("COLORTERM");
       if (!as_job) {
+        if (prepare) prepare();
         const pid_t self = ::getpid();
         (void)!::write(pid_pipe[1], &self, sizeof self);
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
@@ -106,6 +110,15 @@ class PtyChild {
   }
   bool read_until_row(int row, std::string_view text, int timeout_ms = 5000) {
     return read_until([&] { return screen_.row_text(row) == text; }, timeout_ms);
+  }
+  [[nodiscard]] bool shows(std::string_view text) const {
+    for (int row = 0; row < 25; ++row) {
+      if (screen_.row_text(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  bool read_until_shown(std::string_view text, int timeout_ms = 5000) {
+    return read_until([&] { return shows(text); }, timeout_ms);
   }
   // Reads whatever comes within `ms`.
   void read_for(int ms) {
@@ -195,6 +208,72 @@ TEST(Session, SigtermEndsOrdalisAndRestoresTheTerminal) {
   EXPECT_NE(p.output().find(leave_sequence(), mark), std::string::npos);
   EXPECT_NE(p.output().find("Signal SIGTERM", mark), std::string::npos);
   EXPECT_TRUE(p.cooked());
+}
+
+// ORDALIS in `dir` printing to `printer`: from the title over the address screen and the
+// (empty) positions list to the contract data screen, then F4. Each key goes when its screen
+// is shown, so none is dropped as type-ahead.
+void print_empty_contract(PtyChild& p) {
+  const struct {
+    const char* shown;
+    bool gone;  // the text has left the screen instead
+    const char* key;
+  } steps[] = {
+      {"T H - O R D A L I S P L A N", false, "\t"},  // title
+      {" Anschrift ", false, "\t"},                  // address screen
+      {"Position bearbeiten", false, "\x1b"},        // the position editor over the list
+      {"Position bearbeiten", true, "\t"},           // the list alone
+      {" Vertrags - Info's ", false, "\x1bOS"},      // the contract data screen, F4
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(p.read_until([&] { return p.shows(step.shown) != step.gone; })) << step.shown << " " << step.gone;
+    p.send(step.key);
+  }
+}
+
+// On a printer that takes nothing the print window is on the screen while the page waits,
+// and SIGTERM ends that wait at once, the terminal restored.
+TEST(Session, ThePrintWindowShowsWhileAPrinterTakesNothingAndSigtermEndsTheWait) {
+  runtime::testing::TempDir dir;
+  const auto lp = dir / "lp";
+  ASSERT_EQ(::mkfifo(lp.c_str(), 0600), 0);
+  const int pipe_fd = ::open(lp.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // a reader that never reads
+  ASSERT_GE(pipe_fd, 0);
+  const std::string fill(4096, 'x');
+  while (::write(pipe_fd, fill.data(), fill.size()) > 0) {
+  }
+  PtyChild p(ordalis_binary(), false, 25, 80, [&] {
+    (void)!::chdir(dir.path().c_str());
+    ::setenv("ORDALIS_PRINTER", lp.c_str(), 1);
+  });
+  print_empty_contract(p);
+  EXPECT_TRUE(p.read_until_shown("D R U C K  -  M A N A G E R"));
+  EXPECT_TRUE(p.shows("Ihre Berechnung wird soeben gedruckt."));
+  const std::size_t mark = p.output().size();
+  const auto sent = monotonic_ms();
+  ::kill(p.pid(), SIGTERM);
+  const int st = p.wait_exit();
+  EXPECT_LT(monotonic_ms() - sent, 30'000);  // well before the device's minute is up
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 128 + SIGTERM);
+  EXPECT_NE(p.output().find(leave_sequence(), mark), std::string::npos);
+  EXPECT_NE(p.output().find("Signal SIGTERM", mark), std::string::npos);
+  EXPECT_TRUE(p.cooked());
+  ::close(pipe_fd);
+}
+
+// The program's own terminal as the printer gets the printer error window, not the page.
+TEST(Session, TheOwnTerminalIsRefusedAsPrinter) {
+  for (const char* printer : {"/dev/tty", "/dev/stdout"}) {
+    runtime::testing::TempDir dir;
+    PtyChild p(ordalis_binary(), false, 25, 80, [&] {
+      (void)!::chdir(dir.path().c_str());
+      ::setenv("ORDALIS_PRINTER", printer, 1);
+    });
+    print_empty_contract(p);
+    EXPECT_TRUE(p.read_until_shown("D R U C K F E H L E R")) << printer;
+    EXPECT_EQ(p.output().find("Kdnr.:"), std::string::npos) << printer;  // no line of the page
+  }
 }
 
 TEST(Session, KeysAndMouseArriveAsPcInput) {

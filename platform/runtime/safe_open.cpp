@@ -1,0 +1,124 @@
+#include "platform/runtime/safe_open.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+namespace runtime {
+namespace {
+
+int openat_retry(int folder, const char* name, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int fd = ::openat(folder, name, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+std::optional<Place> place_of(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  std::filesystem::path folder = path.parent_path();
+  if (name.empty() || name == "." || name == "..") {
+    folder = path;
+    name = ".";
+  }
+  if (folder.empty()) folder = ".";
+  posix::Fd fd(posix::open_retry(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  return Place{std::move(fd), std::move(name)};
+}
+
+bool link_may_be_followed(const struct stat& link, const struct stat& folder, uid_t user) {
+  constexpr uid_t root = 0;
+  if (link.st_uid == user || link.st_uid == root) return true;
+  // Someone else may write into the folder: through its group or other bits, or as its
+  // owner. Then the link may have been put there by someone else.
+  const bool others_may_write =
+      (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != user && folder.st_uid != root);
+  return !others_may_write;
+}
+
+std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink dangling) {
+  struct stat seen {};
+  if (::fstatat(place.folder.get(), place.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  const bool link = S_ISLNK(seen.st_mode);
+  if (link) {
+    struct stat folder {};
+    if (::fstat(place.folder.get(), &folder) != 0) return std::nullopt;
+    if (!link_may_be_followed(seen, folder, ::geteuid())) {
+      errno = EACCES;
+      return std::nullopt;
+    }
+  }
+  OpenFile f;
+  f.fd = posix::Fd(openat_retry(place.folder.get(), place.name.c_str(), flags | (link ? 0 : O_NOFOLLOW)));
+  if (!f.fd.valid() && link && errno == ENOENT && dangling == ThroughLink::create) {
+    constexpr mode_t new_file_mode = 0666;  // less the umask, as any new file
+    f.fd = posix::Fd(openat_retry(place.folder.get(), place.name.c_str(), flags | O_CREAT, new_file_mode));
+    f.created = f.fd.valid();
+  }
+  if (!f.fd.valid()) {
+    if (!link && errno == ELOOP) errno = EACCES;  // a link put there after the look
+    return std::nullopt;
+  }
+  if (::fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  f.through_link = link;
+  return f;
+}
+
+std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags) {
+  const auto place = place_of(path);
+  if (!place) return std::nullopt;
+  return open_existing(*place, flags);
+}
+
+int check_links(const std::filesystem::path& path) {
+  const auto place = place_of(path);
+  if (!place) return errno == ENOENT ? 0 : errno;
+  struct stat seen {
+  }, folder{};
+  if (::fstatat(place->folder.get(), place->name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? 0 : errno;
+  }
+  if (!S_ISLNK(seen.st_mode)) return 0;
+  if (::fstat(place->folder.get(), &folder) != 0) return errno;
+  return link_may_be_followed(seen, folder, ::geteuid()) ? 0 : EACCES;
+}
+
+std::optional<Place> place_of_open_file(int fd) {
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  std::array<char, 4096> name{};
+  const ssize_t n = ::readlink(proc.c_str(), name.data(), name.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= name.size() || name[0] != '/') return std::nullopt;
+  auto place = place_of(std::filesystem::path(std::string_view(name.data(), static_cast<std::size_t>(n))));
+  if (!place) return std::nullopt;
+  struct stat there {};
+  if (::fstatat(place->folder.get(), place->name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !same_file(there, file)) {
+    return std::nullopt;
+  }
+  return place;
+}
+
+int create_new(const Place& place, const std::string& name, int flags, mode_t mode) {
+  return openat_retry(place.folder.get(), name.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int sync_folder(const Place& place) {
+  posix::Fd fd(openat_retry(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return errno;
+  const int err = posix::sync(fd.get());
+  const int close_err = fd.close();
+  if (err == EINVAL || err == ENOTSUP) return close_err;
+  return err != 0 ? err : close_err;
+}
+
+}  // namespace runtime

@@ -1,0 +1,80 @@
+#pragma once
+// Opening files by name so that the kernel resolves every path and a symbolic link that
+// another account may have planted is never followed.
+//
+//   auto place = runtime::place_of("VERTRAG.DAT");  // the folder, held open, and the name in it
+//   auto file = place ? runtime::open_existing(*place, O_RDONLY | O_CLOEXEC) : std::nullopt;
+//   if (!file) return status_for_errno(errno);     // EACCES for a refused link
+//
+// A symbolic link as the last name of a path is followed only when link_may_be_followed()
+// says so: the link belongs to the user or to root, or nobody else may write into its
+// folder. Any other link (one made by another account in /tmp or in a shared folder) is
+// refused with EACCES, as the kernel's protected-symlinks rule refuses such links in sticky
+// world-writable folders, here in every folder others may write to. A name that is not a
+// link is opened with O_NOFOLLOW, so a link swapped in after the look is not followed
+// either. Links in the folder part of a path are the kernel's to resolve, and to refuse.
+// New files are only ever created with O_CREAT | O_EXCL | O_NOFOLLOW.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/posix.h"
+
+namespace runtime {
+
+// The folder of a path, opened by the kernel (O_PATH), and the last name in it ("." when
+// the path names a folder itself, such as "/tmp/").
+struct Place {
+  posix::Fd folder;
+  std::string name;
+};
+
+// nullopt with errno when the folder cannot be opened.
+[[nodiscard]] std::optional<Place> place_of(const std::filesystem::path& path);
+
+// Whether `user` may follow the symbolic link `link` found in the folder `folder`: a link of
+// the user's own or of root's, or one in a folder that only the user and root may write to.
+[[nodiscard]] bool link_may_be_followed(const struct stat& link, const struct stat& folder, uid_t user);
+
+struct OpenFile {
+  posix::Fd fd;
+  struct stat st {};  // of the file that was opened
+  bool through_link = false;
+  bool created = false;  // made now, through a link (ThroughLink::create)
+};
+
+// What open_existing() does with a symbolic link that may be followed but names no file.
+enum class ThroughLink : bool {
+  open,    // ENOENT, like any missing file
+  create,  // the kernel creates the file the link names (O_CREAT without O_EXCL)
+};
+
+// Opens the existing name with `flags` (without O_CREAT). nullopt with errno: ENOENT when
+// there is no such name, EACCES for a link that may not be followed.
+[[nodiscard]] std::optional<OpenFile> open_existing(const Place& place, int flags,
+                                                    ThroughLink dangling = ThroughLink::open);
+[[nodiscard]] std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags);
+
+// 0 when the path's last name is not a symbolic link or one that may be followed (also when
+// there is no such name); EACCES for a link that may not be followed, or another errno
+// when the folder cannot be looked at. For files that a library opens by name.
+[[nodiscard]] int check_links(const std::filesystem::path& path);
+
+// Where an open regular file lies: the folder and the name the kernel keeps for it. Only
+// believed when that name in that folder is this very file (same device and inode), so
+// nothing is resolved by hand; nullopt when that cannot be told (no /proc, the file was
+// removed or renamed meanwhile).
+[[nodiscard]] std::optional<Place> place_of_open_file(int fd);
+
+// Creates a new file `name` in the folder with O_CREAT | O_EXCL | O_NOFOLLOW and O_CLOEXEC.
+// Returns the descriptor or -1 with errno.
+[[nodiscard]] int create_new(const Place& place, const std::string& name, int flags, mode_t mode);
+
+// fsync of the folder: 0 or the errno; file systems that cannot sync a folder count as
+// success.
+[[nodiscard]] int sync_folder(const Place& place);
+
+}  // namespace runtime

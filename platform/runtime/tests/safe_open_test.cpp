@@ -1,0 +1,163 @@
+// Symbolic links: the kernel resolves every path, a link planted by another account is
+// neither read nor written through, and a link of the user's own keeps working.
+#include "platform/runtime/safe_open.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+
+#include "platform/runtime/indexed_file.h"
+#include "platform/runtime/line_file.h"
+#include "platform/runtime/printer_target.h"
+#include "platform/runtime/replace_file.h"
+#include "platform/runtime/tests/test_files.h"
+
+namespace runtime {
+namespace {
+
+namespace fs = platform::file_status;
+using testing::entries;
+using testing::read_file;
+using testing::TempDir;
+using testing::ThrowawayUser;
+using testing::write_file;
+
+struct stat owned(uid_t uid, mode_t mode = 0) {
+  struct stat st {};
+  st.st_uid = uid;
+  st.st_mode = mode;
+  return st;
+}
+
+struct stat stat_of(const std::filesystem::path& p) {
+  struct stat st {};
+  ::lstat(p.c_str(), &st);
+  return st;
+}
+
+TEST(SafeOpen, WhoseLinksAreFollowed) {
+  constexpr uid_t user = 1000, other = 1001, root = 0;
+  struct Case {
+    const char* what;
+    uid_t link_owner, folder_owner;
+    mode_t folder_mode;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"own link in a sticky world-writable folder", user, root, S_IFDIR | 01777, true},
+      {"root's link in a sticky world-writable folder", root, root, S_IFDIR | 01777, true},
+      {"another's link in a sticky world-writable folder", other, root, S_IFDIR | 01777, false},
+      {"another's link in a world-writable folder", other, user, S_IFDIR | 0777, false},
+      {"another's link in a group-writable folder", other, user, S_IFDIR | 0770, false},
+      {"another's link in a folder of another's", other, other, S_IFDIR | 0755, false},
+      {"another's link in a folder only the user writes", other, user, S_IFDIR | 0755, true},
+      {"another's link in a folder only root writes", other, root, S_IFDIR | 0755, true},
+  };
+  for (const Case& c : cases) {
+    struct stat folder = owned(c.folder_owner, c.folder_mode);
+    EXPECT_EQ(link_may_be_followed(owned(c.link_owner, S_IFLNK | 0777), folder, user), c.followed) << c.what;
+  }
+}
+
+// Another account puts links named like our files into a folder it may write to, pointing
+// at files of the victim (here root). Nothing is read or written through them.
+TEST(SafeOpen, APlantedLinkIsNeitherReadNorWritten) {
+  const ThrowawayUser attacker;
+  if (!attacker.made()) GTEST_SKIP() << attacker.why();
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  write_file(dir / "victim", "unverändert");
+  write_file(dir / "secret", "geheim");
+  ::chmod((dir / "secret").c_str(), 0600);
+  struct Case {
+    const char* folder;
+    mode_t mode;
+    gid_t group;
+  };
+  const Case cases[] = {{"sticky", 01777, 0}, {"open", 0777, 0}, {"group", 0770, attacker.gid()}};
+  for (const Case& c : cases) {
+    const auto folder = dir / c.folder;
+    std::filesystem::create_directory(folder);
+    ::chown(folder.c_str(), 0, c.group);
+    ::chmod(folder.c_str(), c.mode);
+    ASSERT_EQ(attacker.run([&] {
+      const bool planted = ::symlink((dir / "victim").c_str(), (folder / "VERTRAG.DAT").c_str()) == 0 &&
+                           ::symlink((dir / "secret").c_str(), (folder / "LPT1.PRN").c_str()) == 0 &&
+                           ::symlink((dir / "victim").c_str(), (folder / "ordaref.idd").c_str()) == 0;
+      return planted ? 0 : 1;
+    }),
+              0)
+        << c.folder;
+
+    LineSequentialFile settings(folder / "VERTRAG.DAT");
+    EXPECT_EQ(settings.open_input(), fs::permission_denied) << c.folder;
+    EXPECT_EQ(settings.open_extend(), fs::permission_denied) << c.folder;
+    EXPECT_EQ(rewrite_file(folder / "VERTRAG.DAT", "JJJJ305005\r\n"), fs::permission_denied) << c.folder;
+    EXPECT_EQ(int{probe_printer(folder / "LPT1.PRN", {})}, 0x08) << c.folder;
+    PrinterTarget printer(folder / "LPT1.PRN");
+    EXPECT_EQ(printer.open(), fs::permission_denied) << c.folder;
+    IndexedFile help(folder / "ordaref.idd", help_reference_layout);
+    EXPECT_EQ(help.open_io(), fs::permission_denied) << c.folder;
+
+    EXPECT_EQ(read_file(dir / "victim"), "unverändert") << c.folder;
+    EXPECT_EQ(read_file(dir / "secret"), "geheim") << c.folder;
+    EXPECT_EQ(entries(folder), 3) << c.folder;  // nothing new beside the links
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "VERTRAG.DAT")) << c.folder;
+  }
+}
+
+// A link the user made on purpose: the file it names is replaced beside itself, with its
+// owner and mode, and the link stays. Links of root's are followed too.
+TEST(SafeOpen, AnOwnLinkKeepsWorking) {
+  const ThrowawayUser user;
+  if (!user.made()) GTEST_SKIP() << user.why();
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const auto home = dir / "home", data = dir / "home" / "daten", shared = dir / "tmp";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directory(shared);
+  ::chmod(shared.c_str(), 01777);
+  for (const auto& p : {home, data}) ::chown(p.c_str(), user.uid(), user.gid());
+  ASSERT_EQ(user.run([&] {
+    write_file(data / "vertrag.dat", "alt\r\n");
+    ::chmod((data / "vertrag.dat").c_str(), 0640);
+    const bool made = ::symlink("daten/vertrag.dat", (home / "VERTRAG.DAT").c_str()) == 0 &&
+                      ::symlink((home / "seite.prn").c_str(), (shared / "own.prn").c_str()) == 0;
+    return made ? 0 : 1;
+  }),
+            0);
+  ASSERT_EQ(::symlink((home / "root.prn").c_str(), (shared / "LPT1.PRN").c_str()), 0);
+
+  EXPECT_EQ(user.status([&] { return rewrite_file(home / "VERTRAG.DAT", "neu\r\n"); }), fs::success);
+  EXPECT_TRUE(std::filesystem::is_symlink(home / "VERTRAG.DAT"));
+  EXPECT_EQ(read_file(data / "vertrag.dat"), "neu\r\n");
+  const struct stat st = stat_of(data / "vertrag.dat");
+  EXPECT_EQ(st.st_uid, user.uid());
+  EXPECT_EQ(st.st_mode & 07777, 0640U);
+  EXPECT_EQ(entries(data), 1);  // no temporary left
+  EXPECT_EQ(user.status([&] {
+    LineSequentialFile f(home / "VERTRAG.DAT");
+    std::array<char, 5> record{};
+    if (const auto s = f.open_input(); !s.ok()) return s;
+    if (const auto s = f.read(record); !s.ok()) return s;
+    return std::string_view(record.data(), record.size()) == "neu  " ? f.close() : fs::permanent_error;
+  }),
+            fs::success);
+
+  // In a sticky folder: the user's own link, and root's (a dangling one names the file
+  // it makes).
+  for (const char* name : {"own.prn", "LPT1.PRN"}) {
+    EXPECT_EQ(user.run([&] { return probe_printer(shared / name, {}); }), 0x90) << name;
+    EXPECT_EQ(user.status([&] { return rewrite_file(shared / name, "Seite\x0C"); }), fs::success) << name;
+  }
+  EXPECT_EQ(read_file(home / "seite.prn"), "Seite\x0C");
+  EXPECT_EQ(read_file(home / "root.prn"), "Seite\x0C");
+  EXPECT_EQ(stat_of(home / "root.prn").st_uid, user.uid());
+}
+
+}  // namespace
+}  // namespace runtime
