@@ -11,6 +11,7 @@
 #include "masks/calculator.h"
 #include "masks/contract.h"
 #include "masks/help.h"
+#include "platform/command_line.h"
 #include "platform/cp437.h"
 #include "tools/helpfiles/files.h"
 #include "tools/maskc/maskc.h"
@@ -18,8 +19,6 @@
 namespace ordamask {
 
 namespace {
-
-constexpr std::string_view usage = usage_text;
 
 // A mask file read for show or render is at most this long (a mask fits in 4096 bytes;
 // a longer file is listed with the rest as raw bytes).
@@ -130,9 +129,11 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
       png = options[++i];
     } else if (is_position(o)) {
       position = o;
+    } else if (o.starts_with("-")) {
+      return usage_error(err, "unbekannte Option " + quoted(o));
     } else {
-      err << "ordamask: bad argument '" << o << "' (a position RRCC such as 0522, --ansi or --png FILE)\n" << usage;
-      return exit_usage;
+      return usage_error(
+          err, "ungültiges Argument " + quoted(o) + " (eine Position RRCC wie 0522, --ansi oder --png DATEI)");
     }
   }
   if (m.bytes.size() > forms::mask::buffer_size) {
@@ -173,40 +174,33 @@ std::vector<forms::mask::NamedMask> builtin_masks() {
   return all;
 }
 
+int usage_error(std::ostream& err, std::string_view reason) {
+  return platform::command_line::usage_error({.name = "ordamask", .usage = usage_text}, reason, err);
+}
+
+std::string quoted(std::string_view argument) { return "„" + platform::command_line::shown(argument) + "“"; }
+
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << usage;
-    return exit_usage;
-  }
+  if (args.empty()) return usage_error(err, "ein Befehl fehlt");
   const std::string_view command = args[0];
   if (command == "help" && args.size() > 1) return help_command(args.subspan(1), out, err);
   if (command == "ref") return ref_command(args.subspan(1), out, err);
-  if (command == "help" || command == "--help" || command == "-h") {
-    out << usage;
+  if (command == "help") {
+    out << usage_text;
     return exit_ok;
   }
   if (command == "list") {
-    if (args.size() != 1) {
-      err << "ordamask: list takes no arguments\n" << usage;
-      return exit_usage;
-    }
+    if (args.size() != 1) return usage_error(err, "list nimmt keine Argumente");
     return list(out);
   }
   if (command == "png") {
-    if (args.size() != 3) {
-      err << "ordamask: png needs a screen image and the picture file\n" << usage;
-      return exit_usage;
-    }
+    if (args.size() != 3) return usage_error(err, "png braucht ein Bildschirmabbild und die Bilddatei");
     return screen_png(args[1], args[2], err);
   }
   const bool takes_name = command == "dump" || command == "show" || command == "render";
-  if (!takes_name) {
-    err << "ordamask: unknown command '" << command << "'\n" << usage;
-    return exit_usage;
-  }
+  if (!takes_name) return usage_error(err, "unbekannter Befehl " + quoted(command));
   if (args.size() < 2 || (command != "render" && args.size() != 2)) {
-    err << "ordamask: " << command << " needs one mask name\n" << usage;
-    return exit_usage;
+    return usage_error(err, std::string(command) + " braucht einen Maskennamen");
   }
   const auto mask = load(args[1], command != "dump", err);
   if (!mask) return exit_failed;

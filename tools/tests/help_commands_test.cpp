@@ -208,7 +208,7 @@ TEST(OrdamaskHelp, BadArgumentsAreUsageErrors) {
                                                                 {"ref", "remove", "x.idd", "ORDALIS"}}) {
     const auto r = ordamask(args);
     EXPECT_EQ(r.code, exit_usage) << args[0] << " " << args[1];
-    EXPECT_NE(r.err.find("usage: ordamask"), std::string::npos);
+    EXPECT_NE(r.err.find("(ordamask --help zeigt den Aufruf)"), std::string::npos) << r.err;
   }
   EXPECT_EQ(ordamask({"help"}).code, exit_ok);  // the usage itself
 }
