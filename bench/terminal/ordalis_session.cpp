@@ -1,7 +1,6 @@
 #include "bench/terminal/ordalis_session.h"
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <filesystem>
 
 #include "contract/ordalis.h"

@@ -2,15 +2,15 @@
 
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <array>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -76,7 +76,10 @@ bool ProgramRun::pump(int timeout_ms) {
   bytes_out_ += static_cast<std::size_t>(n);
   terminal_.feed(std::string_view(buf.data(), static_cast<std::size_t>(n)));
   const std::string answers = terminal_.take_answers();
-  if (!answers.empty() && ::write(master_, answers.data(), answers.size()) < 0) return false;
+  // A lost answer leaves the program's question unanswered, as a terminal that does not
+  // know it would.
+  const ssize_t sent = answers.empty() ? 0 : ::write(master_, answers.data(), answers.size());
+  (void)sent;
   return true;
 }
 

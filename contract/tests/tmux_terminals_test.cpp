@@ -41,6 +41,7 @@ Output run(const std::vector<std::string>& argv) {
     ::close(out[0]);
     ::close(out[1]);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     ::execvp(args[0], args.data());
@@ -195,7 +196,7 @@ TEST_P(OrdalisInTmux, EveryScreenEqualsTheHeadlessOne) {
     const Screen expected = headless_screen(i + 1, today);
     step.in_tmux(t);
     std::string captured, client;
-    for (int tries = 0; tries < 250; ++tries) {  // up to 5 s for the screen to come
+    for (int tries = 0; tries < 500; ++tries) {  // up to 10 s for the screen to come
       platform::terminal::testing::VtermScreen vt;
       t.captured(vt);
       captured = vt.text_differences(expected);

@@ -75,7 +75,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool last_monochrome_ = false;
   int last_pointer_row_ = 0;  // 0: no pointer
   int last_pointer_col_ = 0;
-  RowSet dirty_;              // rows of screen_ changed since they were last rendered
+  RowSet dirty_;  // rows of screen_ changed since they were last rendered
   RepeatProbe repeat_probe_;
   bool repeat_probe_due_ = false;  // the terminal may repeat: ask once the window is large enough
   bool screen_taken_ = false;

@@ -10,7 +10,6 @@ namespace platform::terminal {
 namespace {
 
 constexpr int rows = video::rows;
-constexpr int cols = video::cols;
 constexpr int infinity = std::numeric_limits<int>::max() / 4;
 
 constexpr std::string_view sync_begin = "\x1b[?2026h";
