@@ -2,6 +2,7 @@
 // (mask "druck-fehl", zone 06) with retry and cancel, the progress window (mask
 // "druckmaske", zone 07), and the page on LPT1.
 #include <cstdint>
+#include <string>
 
 #include "contract/logic/contract_page.h"
 #include "contract/screens.h"
@@ -23,19 +24,32 @@ bool printer_ready(Session& s) {
   return static_cast<std::uint8_t>(status) == platform::printer_status::ready;
 }
 
+// What the printer target knows beyond its status (the state of a print queue, for
+// example), on the status line; true when there was something to tell.
+bool explain_printer(Session& s) {
+  const std::string why = s.machine().printer().notice();
+  if (why.empty()) return false;
+  s.refuse(Refusal{why});
+  return true;
+}
+
 // Until the printer is ready (true) or the user gives up with ESC (false).
 bool wait_for_printer(Session& s) {
   if (printer_ready(s)) return true;
   s.load(zone::printer_error, masks::contract::name::druck_fehl, error_window_position);
   s.show_zone(zone::printer_error);
+  explain_printer(s);
   bool ready = false;
   for (;;) {
     s.clear_keys();
     const KeyNumber k = s.wait_key(zone::printer_error).key;
     if (k == KeyNumber::esc) break;
-    if (k == KeyNumber::tab && printer_ready(s)) {
-      ready = true;
-      break;
+    if (k == KeyNumber::tab) {
+      if (printer_ready(s)) {
+        ready = true;
+        break;
+      }
+      explain_printer(s);
     }
   }
   s.close_zone(zone::printer_error);
@@ -43,12 +57,16 @@ bool wait_for_printer(Session& s) {
   return ready;
 }
 
+// A target that explains why it could not take the page (a print queue that refused
+// it) leaves the run going: the contract is still there to be printed again.
 void send_to_printer(Session& s, std::string_view page) {
   platform::Machine& m = s.machine();
   runtime::PrinterFile lpt(m.printer());
   runtime::check(m, printer_file_name, lpt.open_output());
   runtime::check(m, printer_file_name, contract::write_page(m.printer(), page));
-  runtime::check(m, printer_file_name, lpt.close());
+  const auto closed = lpt.close();
+  if (!closed.ok() && explain_printer(s)) return;
+  runtime::check(m, printer_file_name, closed);
 }
 }  // namespace
 

@@ -30,6 +30,11 @@ class PrinterPort {
   virtual FileStatus open() = 0;
   virtual FileStatus write(std::span<const std::uint8_t> bytes) = 0;
   virtual FileStatus close() = 0;
+  // What the user is to be told about the last status() that was not ready or the last
+  // close() that failed, when the target knows more than the byte or the file status can
+  // say (the state of a print queue): code page 437, at most one status line. A target
+  // that explains a failed close() this way keeps the run going. Empty: nothing to tell.
+  [[nodiscard]] virtual std::string notice() const { return {}; }
 };
 
 // A printer that keeps what it was sent, for tests: every closed page is kept.

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "contract/logic/edit_patterns.h"
+#include "platform/cp437.h"
 #include "platform/runtime/line_file.h"
 
 namespace contract {
@@ -22,6 +23,7 @@ constexpr int position_rows = 15;  // a 16th when all 15 positions are used
 constexpr std::string_view rule = "------------------------------------------------------------------------";
 constexpr std::string_view short_rule = "-------------";
 constexpr std::string_view double_rule = "=============";
+constexpr std::string_view customer_label = "Kdnr.:";  // the customer number follows after a blank
 static_assert(rule.size() == 72 && short_rule.size() == 13 && double_rule.size() == 13);
 
 // A text at a printer column, counted from 1.
@@ -191,7 +193,7 @@ std::string contract_page(const Address& address, const PositionTable& positions
   page.blank_rows(1);
   const TwoDigitDate& date = data.contract_date;
   const auto day = date.day.digits(), month = date.month.digits(), year = date.year.digits();
-  page.row({{4, "Kdnr.:"},
+  page.row({{4, customer_label},
             {11, data.customer_number.view()},
             {51, "Auftragsdatum:"},
             {66, digits_view(day)},
@@ -213,6 +215,19 @@ std::string contract_page(const Address& address, const PositionTable& positions
 std::optional<Refusal> print_refusal(const PositionTable& positions, const TextSettings& settings) {
   if (!settings.on(TextSwitch::down_payment)) return std::nullopt;
   return down_payment_refusal(positions.totals().gross, settings.down_payment_percentage);
+}
+
+std::string printed_title(std::string_view page) {
+  std::string title = "Vertrag";
+  const auto at = page.find(customer_label);
+  if (at == std::string_view::npos) return title;
+  // The blank after the label and the six characters of the customer number.
+  auto number = page.substr(at + customer_label.size(), 1 + 6);
+  number = number.substr(0, number.find_first_of("\r\n\f"));
+  const auto first = number.find_first_not_of(' ');
+  if (first == std::string_view::npos) return title;
+  number = number.substr(first, number.find_last_not_of(' ') - first + 1);
+  return title + " " + platform::cp437::to_utf8(number);
 }
 
 platform::FileStatus write_page(platform::PrinterPort& printer, std::string_view page) {

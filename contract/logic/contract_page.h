@@ -31,6 +31,11 @@ inline constexpr std::size_t page_width = 80;
 // not fit 5+2. nullopt when it can.
 [[nodiscard]] std::optional<Refusal> print_refusal(const PositionTable& positions, const TextSettings& settings);
 
+// The title of a printed page for a PDF or a print queue, UTF-8: "Vertrag" and the
+// customer number of the row "Kdnr.:" ("Vertrag K4711"), "Vertrag" alone when the page
+// has none.
+[[nodiscard]] std::string printed_title(std::string_view page);
+
 // Hands the page to an open printer.
 platform::FileStatus write_page(platform::PrinterPort& printer, std::string_view page);
 

@@ -62,7 +62,8 @@ WaitResult HeadlessFrontEnd::pause(InputQueue&, std::int64_t cs) {
 Headless::Headless(Options options)
     : clock_(options.start),
       front_(clock_, options.mouse, options.adapter),
-      machine_(front_, clock_, printer_, std::move(options.environment), std::move(options.module_dir)) {}
+      machine_(front_, clock_, options.printer != nullptr ? *options.printer : printer_, std::move(options.environment),
+               std::move(options.module_dir)) {}
 
 Headless& Headless::key(KeyStroke k) {
   front_.script(InputEvent{k});

@@ -90,6 +90,8 @@ struct Options {
   bool mouse = true;
   AdapterKind adapter = AdapterKind::none;  // vga: the VGA variant with a character generator
   std::filesystem::path module_dir = executable_directory();
+  // The machine's printer port; null: the MemoryPrinter that printer() returns.
+  PrinterPort* printer = nullptr;
 };
 
 class Headless {

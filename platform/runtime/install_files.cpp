@@ -12,17 +12,15 @@
 
 #include "platform/runtime/posix.h"
 #include "platform/runtime/replace_file.h"
+#include "platform/runtime/safe_open.h"
 
 namespace runtime {
 namespace {
 
-// The whole content of a file, or nullopt (errno set). `no_follow`: a symbolic link is
-// not read through (ELOOP).
-std::optional<std::string> read_whole(const std::filesystem::path& path, bool no_follow) {
-  posix::Fd fd(posix::open_retry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (no_follow ? O_NOFOLLOW : 0)));
-  if (!fd.valid()) return std::nullopt;
+// The whole content of an open file, or nullopt (errno set).
+std::optional<std::string> read_whole(int fd) {
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::nullopt;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
   if (!S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > max_install_bytes) {
     errno = EINVAL;
     return std::nullopt;
@@ -30,7 +28,7 @@ std::optional<std::string> read_whole(const std::filesystem::path& path, bool no
   std::string bytes;
   std::string buffer(64 * 1024, '\0');
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) return bytes;
@@ -42,23 +40,30 @@ std::optional<std::string> read_whole(const std::filesystem::path& path, bool no
   }
 }
 
-// One file to be put in place: its content, its temporary and, once given its name,
-// the identity that tells the copy from whatever may take the name later.
+// A shipped file, opened the way every file of ours is (no planted link followed).
+std::optional<std::string> read_source(const std::filesystem::path& path) {
+  auto file = open_existing(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (!file) return std::nullopt;
+  return read_whole(file->fd.get());
+}
+
+// One file to be put in place: its content, its folder, its temporary there and, once
+// written, the identity that tells the copy from whatever may take the name later.
 struct Pending {
-  const FileCopy* copy = nullptr;
   std::string bytes;
-  std::filesystem::path temp;
+  Place place;
+  std::string temp;
   dev_t dev = 0;
   ino_t ino = 0;
   bool placed = false;
 };
 
-// Writes the temporary beside the target: exclusive create, the mode a new file gets,
+// Writes the temporary beside the target: created exclusively, the mode a new file gets,
 // the bytes, fsync.
 int write_temporary(Pending& p) {
   posix::Fd fd;
-  remove_stale_temporaries(p.copy->to);
-  const auto temp = create_temporary_beside(p.copy->to, fd);
+  remove_stale_temporaries(p.place);
+  const auto temp = create_temporary_in(p.place, fd);
   if (!temp) return errno;
   p.temp = *temp;
   struct stat st {};
@@ -73,12 +78,13 @@ int write_temporary(Pending& p) {
 // Gives the temporary its name without replacing anything: a hard link, or on a file
 // system without them a rename that refuses an existing name.
 int place(Pending& p) {
-  if (::link(p.temp.c_str(), p.copy->to.c_str()) == 0) {
+  const int folder = p.place.folder.get();
+  if (::linkat(folder, p.temp.c_str(), folder, p.place.name.c_str(), 0) == 0) {
     p.placed = true;
     return 0;
   }
   if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
-  if (::renameat2(AT_FDCWD, p.temp.c_str(), AT_FDCWD, p.copy->to.c_str(), RENAME_NOREPLACE) != 0) return errno;
+  if (::renameat2(folder, p.temp.c_str(), folder, p.place.name.c_str(), RENAME_NOREPLACE) != 0) return errno;
   p.placed = true;
   p.temp.clear();
   return 0;
@@ -86,14 +92,24 @@ int place(Pending& p) {
 
 bool is_ours(const Pending& p) {
   struct stat st {};
-  return ::lstat(p.copy->to.c_str(), &st) == 0 && st.st_dev == p.dev && st.st_ino == p.ino;
+  return ::fstatat(p.place.folder.get(), p.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == p.dev &&
+         st.st_ino == p.ino;
 }
 
 void clean_up(std::vector<Pending>& pending, bool take_back) {
   for (Pending& p : pending) {
-    if (take_back && p.placed && is_ours(p)) ::unlink(p.copy->to.c_str());
-    if (!p.temp.empty()) ::unlink(p.temp.c_str());
+    const int folder = p.place.folder.get();
+    if (take_back && p.placed && is_ours(p)) ::unlinkat(folder, p.place.name.c_str(), 0);
+    if (!p.temp.empty()) ::unlinkat(folder, p.temp.c_str(), 0);
   }
+}
+
+// Whether the name in the folder holds exactly `bytes`: a plain file, not a link.
+bool holds(const Place& place, const std::string& bytes) {
+  posix::Fd fd(::openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  if (!fd.valid()) return false;
+  const auto there = read_whole(fd.get());
+  return there && *there == bytes;
 }
 
 }  // namespace
@@ -101,17 +117,18 @@ void clean_up(std::vector<Pending>& pending, bool take_back) {
 InstallResult install_copies(std::span<const FileCopy> copies) {
   std::vector<Pending> pending;
   for (const FileCopy& c : copies) {
-    auto bytes = read_whole(c.from, false);
+    auto bytes = read_source(c.from);
     if (!bytes) return {InstallOutcome::source_missing, errno};
+    auto where = place_of(c.to);
+    if (!where) return {InstallOutcome::failed, errno};
     struct stat st {};
-    if (::lstat(c.to.c_str(), &st) == 0) {
+    if (::fstatat(where->folder.get(), where->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       // There already: only the very bytes of the shipped file let the set go on.
-      const auto there = S_ISREG(st.st_mode) ? read_whole(c.to, true) : std::nullopt;
-      if (!there || *there != *bytes) return {InstallOutcome::present, 0};
+      if (!S_ISREG(st.st_mode) || !holds(*where, *bytes)) return {InstallOutcome::present, 0};
       continue;
     }
     if (errno != ENOENT) return {InstallOutcome::present, errno};
-    pending.push_back({&c, std::move(*bytes), {}, 0, 0, false});
+    pending.push_back({std::move(*bytes), std::move(*where), {}, 0, 0, false});
   }
   if (pending.empty()) return {InstallOutcome::present, 0};
 
@@ -129,9 +146,9 @@ InstallResult install_copies(std::span<const FileCopy> copies) {
     }
   }
   clean_up(pending, false);
-  // The copies are complete and synced; the directory sync only makes their names
-  // durable sooner, so its failure takes nothing back.
-  for (const Pending& p : pending) (void)posix::sync_directory(posix::directory_of(p.copy->to));
+  // The copies are complete and synced; the folder sync only makes their names durable
+  // sooner, so its failure takes nothing back.
+  for (const Pending& p : pending) (void)sync_folder(p.place);
   return {InstallOutcome::installed, 0};
 }
 

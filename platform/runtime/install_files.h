@@ -10,10 +10,11 @@
 // that leads nowhere) is left alone, and then the set is not installed; except when every
 // target that exists is a plain file holding exactly its source's bytes: that is what an
 // installation cut off between two names leaves behind, and the missing ones are added.
-// Each copy is written under a temporary name beside its target (created exclusively, so
-// no symbolic link is followed), synced, and then given its name with link(2), which
-// never replaces a name that exists. When a step fails, the names given so far are taken
-// back, so no part of a set stays behind.
+// Each copy is written under a temporary name beside its target (created with O_CREAT |
+// O_EXCL | O_NOFOLLOW in the target's folder, held open), synced, and then given its name
+// with linkat(2), which never replaces a name that exists. When a step fails, the names
+// given so far are taken back, so no part of a set stays behind. The shipped files are
+// opened as safe_open.h opens files (no symbolic link planted by another account).
 #include <filesystem>
 #include <span>
 

@@ -92,6 +92,16 @@ std::filesystem::path printer_path(std::span<const std::string> environment) {
   return default_printer_file;
 }
 
+PrinterSetting printer_setting(std::span<const std::string> environment) {
+  using Kind = PrinterSetting::Kind;
+  std::string value = printer_path(environment).string();
+  const auto after = [&value](std::string_view prefix) { return value.substr(prefix.size()); };
+  if (value == "lp") return {Kind::queue, {}};
+  if (value.starts_with("lp:")) return {Kind::queue, after("lp:")};
+  if (value.starts_with("pdf:")) return {Kind::pdf, after("pdf:")};
+  return {Kind::file, std::move(value)};
+}
+
 std::uint8_t probe_printer(const std::filesystem::path& target, std::span<const dev_t> own) {
   // Opened as the page would be (a planted link is refused), written to never.
   const auto f = open_existing(target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

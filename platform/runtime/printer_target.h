@@ -45,6 +45,18 @@ inline constexpr std::uint8_t unavailable = platform::printer_status::time_out; 
 // The target named by the environment ("NAME=value" strings), or "LPT1.PRN".
 [[nodiscard]] std::filesystem::path printer_path(std::span<const std::string> environment);
 
+// What the setting asks for: a file or device as above, "pdf:PATH" (each page as a PDF
+// file, a "%d" in its name replaced by a running number) or "lp" / "lp:QUEUE" (each page
+// as a PDF on the default print queue or on QUEUE). A file that is really called "lp" or
+// "pdf:..." is named "./lp".
+struct PrinterSetting {
+  enum class Kind : std::uint8_t { file, pdf, queue };
+  Kind kind = Kind::file;
+  std::string value;  // the path (file, pdf) or the queue's name (queue; empty for the default)
+  friend bool operator==(const PrinterSetting&, const PrinterSetting&) = default;
+};
+[[nodiscard]] PrinterSetting printer_setting(std::span<const std::string> environment);
+
 // The terminal devices that are the program's own: /dev/tty, those of its standard input,
 // output and error, its controlling terminal (and on a virtual console /dev/tty0 and
 // /dev/console).

@@ -152,6 +152,11 @@ Inspection inspect(std::span<const std::uint8_t> m) {
   }
 
   std::map<char, std::string> letters;  // letter -> the first object it chooses
+  struct Placed {
+    mask::Record record;
+    Extent extent;
+  };
+  std::vector<Placed> buttons;  // key buttons drawn so far
   std::size_t offset = mask::first_record;
   bool ended = false;
   while (!ended) {
@@ -172,6 +177,15 @@ Inspection inspect(std::span<const std::uint8_t> m) {
       } else if (framed && r->row > 1 && e->last_row < height && (r->col == 1 || e->last_col == width)) {
         // The top and bottom rows may carry a title or a handle; the sides are frame.
         problems.push_back(std::string(kind_of(r->type)) + " at " + at(*r) + " covers the window's frame");
+      }
+      if (r->type == RecordType::button) {
+        for (const Placed& b : buttons) {
+          if (r->row <= b.extent.last_row && b.record.row <= e->last_row && r->col <= b.extent.last_col &&
+              b.record.col <= e->last_col) {
+            problems.push_back("key button at " + at(*r) + " overlaps the one at " + at(b.record));
+          }
+        }
+        buttons.push_back({*r, *e});
       }
     }
     if (!r->is_object()) continue;

@@ -1,6 +1,7 @@
 #include "tools/helpfiles/references.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 
@@ -26,6 +27,22 @@ std::string trimmed(std::string_view s) {
 // A part as the user reads it: UTF-8, "-" when blank.
 std::string shown(std::string_view part) {
   return part.empty() ? std::string(blank_part) : platform::cp437::to_utf8(part);
+}
+
+// A part as a source word, quoted when it would not read back as itself (a "-", or
+// characters that split words or start a comment).
+std::string source_word(std::string_view part) {
+  const bool plain = part != blank_part && std::all_of(part.begin(), part.end(), [](char c) {
+                       const auto u = static_cast<unsigned char>(c);
+                       return u >= 0x80 || std::isalnum(u) != 0 || c == '_' || c == '-' || c == '.';
+                     });
+  if (part.empty() || plain) return shown(part);
+  std::string quoted = "\"";
+  for (const char c : platform::cp437::to_utf8(part)) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 // Name bytes are printable code page 437 characters without blanks.
@@ -145,14 +162,15 @@ std::string reference_lines(const std::vector<Reference>& refs) {
   std::ostringstream out;
   // Columns as wide as the longest names usually are; a longer name pushes the rest on.
   const auto column = [&](const std::string& part, std::size_t width) {
-    const std::size_t length = std::max<std::size_t>(part.size(), 1);  // "-" for a blank part
-    out << shown(part) << std::string(length < width ? width - length + 1 : 1, ' ');
+    const std::string word = source_word(part);
+    const std::size_t length = platform::cp437::from_utf8(word).size();  // as many columns as characters
+    out << word << std::string(length < width ? width - length + 1 : 1, ' ');
   };
   for (const auto& r : refs) {
     column(r.program, program_width);
     column(r.mask, mask_width);
     column(r.field, 6);
-    out << shown(r.help_mask) << "\n";
+    out << source_word(r.help_mask) << "\n";
   }
   return out.str();
 }

@@ -78,6 +78,7 @@ TEST(HelpMask, EveryFaultIsNamed) {
       {R"(text 3,3 "F6)", R"(text 3,17 "F6)", "text at 3,17 reaches beyond the window"},
       {R"(text 3,3 "F6)", R"(text 3,15 "F6)", "text at 3,15 covers the window's frame"},
       {R"(button 4,3 "zahlen")", R"(button 7,3 "zahlen")", "key button at 7,3 reaches beyond"},
+      {R"(button 4,16 "übersicht")", R"(button 6,14 "übersicht")", "key button at 6,14 overlaps the one at 4,3"},
       {R"("#ESC" " ESC ")", R"("#F8" " F8 ")", "\"#F8\" means nothing to the help module"},
       {R"(entry 5,5 "zahlen" "z")", R"(entry 5,5 "zahlenundmehr" "z")",
        "the link \"zahlenundmehr\" at 5,5 is longer than the 12 characters"},
@@ -118,7 +119,7 @@ ORDALIS  ordalis  F070
 -        -        -     nothing
 ORDALIS  ordalis  F0700000000000000000000  long
 TOOLONGNAME ordalis - x
-ORDALIS "ordalis" "F010" "quoted"
+ORDALIS "or#da" "-" "q\"uoted"
 )",
                                      "ordalis.ref");
   ASSERT_EQ(refs.references.size(), 4u);
@@ -126,7 +127,8 @@ ORDALIS "ordalis" "F010" "quoted"
   EXPECT_EQ(refs.references[1].level(), Level::mask);
   EXPECT_EQ(refs.references[1].program, "");
   EXPECT_EQ(refs.references[2].level(), Level::field);
-  EXPECT_EQ(refs.references[3].help_mask, "quoted");
+  EXPECT_EQ(refs.references[3].field, "-");  // quoted, a name like any other
+  EXPECT_EQ(refs.references[3].help_mask, "q\"uoted");
   EXPECT_EQ(refs.references[2].record(), "ORDALIS ordalis     F070                  lieferadr   ");
   EXPECT_EQ(Reference::from_record(refs.references[2].record()).place(), "ORDALIS ordalis F070");
 

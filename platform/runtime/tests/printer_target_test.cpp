@@ -42,6 +42,20 @@ TEST(PrinterTarget, TheSettingNamesTheTarget) {
   EXPECT_EQ(printer_path(Env{"ORDALIS_PRINTER=seite=1.prn"}), "seite=1.prn");
 }
 
+TEST(PrinterTarget, TheSettingNamesAPdfFileOrAPrintQueue) {
+  using Env = std::vector<std::string>;
+  using Kind = PrinterSetting::Kind;
+  const auto setting = [](std::string value) { return printer_setting(Env{"ORDALIS_PRINTER=" + value}); };
+  EXPECT_EQ(printer_setting(Env{}), (PrinterSetting{Kind::file, "LPT1.PRN"}));
+  EXPECT_EQ(setting("/dev/usb/lp0"), (PrinterSetting{Kind::file, "/dev/usb/lp0"}));
+  EXPECT_EQ(setting("pdf:/home/verkauf/Vertrag-%d.pdf"), (PrinterSetting{Kind::pdf, "/home/verkauf/Vertrag-%d.pdf"}));
+  EXPECT_EQ(setting("pdf:"), (PrinterSetting{Kind::pdf, ""}));
+  EXPECT_EQ(setting("lp"), (PrinterSetting{Kind::queue, ""}));
+  EXPECT_EQ(setting("lp:vertrieb"), (PrinterSetting{Kind::queue, "vertrieb"}));
+  EXPECT_EQ(setting("./lp"), (PrinterSetting{Kind::file, "./lp"}));
+  EXPECT_EQ(setting("lpt1.prn"), (PrinterSetting{Kind::file, "lpt1.prn"}));
+}
+
 TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
   TempDir dir;
   write_file(dir / "old.prn", "old");

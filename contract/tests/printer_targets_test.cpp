@@ -1,0 +1,108 @@
+// ORDALIS printing to today's printers: the contract as a PDF file, and on a CUPS queue
+// of a scheduler the test starts itself.
+#include <memory>
+#include <string>
+
+#include "contract/logic/contract_page.h"
+#include "contract/tests/fixture.h"
+#include "platform/printing/cups_printer.h"
+#include "platform/printing/targets.h"
+#include "platform/printing/tests/cups_scheduler.h"
+#include "platform/printing/tests/pdf_tools.h"
+
+namespace contract::testing {
+namespace {
+
+using printing::testing::layout_rows;
+using printing::testing::pdf_info;
+
+platform::headless::Options printing_to(platform::PrinterPort& printer) {
+  platform::headless::Options o;
+  o.printer = &printer;
+  return o;
+}
+
+// From the title to the contract data screen, customer number K1, then F4 `prints` times.
+void print_contract(OrdalisRun& r, int prints) {
+  r.to_editor().keys({keys::esc, keys::tab}).type("K1").key(keys::enter);
+  for (int i = 0; i < prints; ++i) r.h.key(keys::f(4));
+}
+
+// Row 25 without its trailing blanks.
+std::string status_line(OrdalisRun& r) {
+  std::string row = r.h.row(25);
+  return row.erase(row.find_last_not_of(' ') + 1);
+}
+
+const std::string customer_row = std::string(13, ' ') + "Kdnr.: K1";
+
+TEST(PrinterTargets, EachContractAsAPdfOfItsOwn) {
+  ORDALIS_SKIP_WITHOUT_POPPLER();
+  runtime::testing::TempDir out;
+  printing::PdfFilePrinter pdf(out / "Vertrag-%d.pdf", printed_title);
+  OrdalisRun r(printing_to(pdf));
+  print_contract(r, 2);
+  r.run();
+  EXPECT_FALSE(r.finished());  // back on the data screen, waiting
+  for (const char* name : {"Vertrag-1.pdf", "Vertrag-2.pdf"}) {
+    const auto rows = layout_rows(out / name, 1);
+    ASSERT_GE(rows.size(), 2u) << name;
+    EXPECT_EQ(rows[1], customer_row + std::string(38, ' ') + "Auftragsdatum: 20.12.2026") << name;
+    EXPECT_EQ(pdf_info(out / name, "Title:"), "Vertrag K1");
+  }
+}
+
+TEST(PrinterTargets, TheContractReachesTheQueueAsAPdf) {
+  ORDALIS_SKIP_WITHOUT_POPPLER();
+  printing::testing::CupsScheduler cups({"vertrieb"}, "vertrieb");
+  ORDALIS_NEED_SCHEDULER(cups);
+  printing::CupsPrinter queue("", printed_title);  // ORDALIS_PRINTER=lp
+  OrdalisRun r(printing_to(queue));
+  print_contract(r, 1);
+  r.run();
+  EXPECT_EQ(queue.notice(), "");
+  ASSERT_TRUE(cups.job_document("vertrieb").has_value());
+  EXPECT_EQ(cups.job_format("vertrieb"), "application/pdf");
+  const auto rows = layout_rows(cups.folder() / "out" / "vertrieb.pdf", 1);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], std::string(13, ' ') + "O R D A L I S P L A N");
+  EXPECT_EQ(rows[1].substr(0, customer_row.size()), customer_row);
+}
+
+TEST(PrinterTargets, AStoppedQueueGivesTheErrorWindowAndItsReason) {
+  printing::testing::CupsScheduler cups({"vertrieb"});
+  ORDALIS_NEED_SCHEDULER(cups);
+  ASSERT_TRUE(cups.pause("vertrieb", "Papierstau"));
+  printing::CupsPrinter queue("vertrieb", printed_title);
+  OrdalisRun r(printing_to(queue));
+  print_contract(r, 1);
+  r.run();  // stops at the status line's wait for a key
+  EXPECT_EQ(r.h.text(9, 34, 15), "A C H T U N G !");
+  EXPECT_EQ(r.h.text(13, 22, 38), "Ihr Drucker ist nicht betriebsbereit !");
+  EXPECT_EQ(status_line(r), "Drucker \"vertrieb\" ist angehalten: Papierstau");
+  EXPECT_EQ(r.h.attr(25, 1), 0x4C);
+
+  // The key goes on to the window; ESC cancels; nothing was handed to the queue.
+  OrdalisRun cancelled(printing_to(queue));
+  print_contract(cancelled, 1);
+  cancelled.h.keys({keys::space, keys::esc});
+  cancelled.run();
+  EXPECT_NE(cancelled.h.text(9, 34, 15), "A C H T U N G !");
+  EXPECT_FALSE(cups.job_document("vertrieb", std::chrono::milliseconds(0)).has_value());
+}
+
+TEST(PrinterTargets, AJobTheQueueHoldsIsReportedNotPrinted) {
+  printing::testing::CupsScheduler cups({"vertrieb"});
+  ORDALIS_NEED_SCHEDULER(cups);
+  ASSERT_TRUE(cups.hold_new_jobs("vertrieb"));
+  printing::CupsPrinter queue("vertrieb", printed_title);
+  OrdalisRun r(printing_to(queue));
+  print_contract(r, 1);
+  r.run();
+  EXPECT_FALSE(r.finished());  // the run goes on
+  EXPECT_EQ(status_line(r), "Auftrag " + std::to_string(queue.last_job()) +
+                                " an Drucker \"vertrieb\" wird zurückgehalten: bis zur Freigabe");
+}
+
+}  // namespace
+}  // namespace contract::testing

@@ -1,0 +1,199 @@
+#include "platform/printing/targets.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <system_error>
+
+#include "platform/cp437.h"
+#include "platform/printing/cups_printer.h"
+#include "platform/printing/paper.h"
+#include "platform/printing/pdf_document.h"
+#include "platform/runtime/file_errors.h"
+#include "platform/runtime/output_file.h"
+#include "platform/runtime/posix.h"
+
+namespace printing {
+namespace {
+
+namespace fs = platform::file_status;
+
+constexpr std::string_view number_mark = "%d";
+// Attempts at a numbered name that another program took in the same moment.
+constexpr int numbered_attempts = 100;
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
+std::string meaning_of(platform::FileStatus status) {
+  return std::string(runtime::status_meaning(status)) + " (" + std::string(status.text()) + ")";
+}
+
+}  // namespace
+
+std::string status_line_text(std::string_view utf8) {
+  std::string text = platform::cp437::from_utf8(utf8);
+  if (text.size() > 80) text.resize(80);
+  return text;
+}
+
+platform::FileStatus CollectedPage::open() {
+  if (open_) return fs::already_open;
+  open_ = true;
+  page_.clear();
+  return fs::success;
+}
+
+platform::FileStatus CollectedPage::write(std::span<const std::uint8_t> bytes) {
+  if (!open_) return fs::not_open_output;
+  page_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return fs::success;
+}
+
+bool CollectedPage::take(std::string& page) {
+  if (!open_) return false;
+  open_ = false;
+  page = std::move(page_);
+  page_.clear();
+  return true;
+}
+
+std::string with_number(std::string_view name, unsigned long number) {
+  const std::string digits = std::to_string(number);
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const auto mark = name.find(number_mark, at);
+    out.append(name.substr(at, mark - at));
+    if (mark == std::string_view::npos) return out;
+    out += digits;
+    at = mark + number_mark.size();
+  }
+}
+
+unsigned long next_number(std::string_view pattern, std::span<const std::string> names) {
+  const auto prefix = pattern.substr(0, pattern.find(number_mark));
+  unsigned long highest = 0;
+  for (const std::string& name : names) {
+    if (!name.starts_with(prefix)) continue;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    unsigned long n = 0;
+    const auto [end, error] = std::from_chars(first, std::min(last, first + 9), n);
+    if (error != std::errc{} || end == first) continue;
+    if (with_number(pattern, n) == name) highest = std::max(highest, n);
+  }
+  return highest + 1;
+}
+
+PdfFilePrinter::PdfFilePrinter(std::filesystem::path path, TitleOf title_of)
+    : path_(std::move(path)), title_of_(std::move(title_of)) {}
+
+bool PdfFilePrinter::numbered() const { return path_.filename().string().find(number_mark) != std::string::npos; }
+
+std::uint8_t PdfFilePrinter::status() {
+  notice_.clear();
+  if (path_.filename().empty()) {
+    notice_ = status_line_text("ORDALIS_PRINTER=pdf: nennt keine PDF-Datei");
+    return runtime::printer_byte::cannot_write;
+  }
+  if (const auto missing = fonts_missing()) {
+    notice_ = status_line_text(*missing);
+    return runtime::printer_byte::cannot_write;
+  }
+  auto target = path_;
+  if (numbered()) {
+    const auto pattern = path_.filename().string();
+    target.replace_filename(with_number(pattern, next_number(pattern, names_in(path_.parent_path()))));
+  }
+  const std::uint8_t byte = runtime::probe_printer(target);
+  if (byte == runtime::printer_byte::unavailable) {
+    notice_ = status_line_text("PDF-Ziel " + target.string() + " antwortet nicht");
+  } else if (byte != runtime::printer_byte::ready) {
+    notice_ = status_line_text("PDF-Datei " + target.string() + " kann nicht geschrieben werden");
+  }
+  return byte;
+}
+
+platform::FileStatus PdfFilePrinter::close() {
+  std::string page;
+  if (!page_.take(page)) return fs::not_open;
+  notice_.clear();
+  const Pdf pdf = render_pdf(print_stream(bytes_of(page)), {title_of_ ? title_of_(page) : std::string()});
+  if (!pdf.ok()) {
+    notice_ = status_line_text(pdf.error);
+    return fs::permanent_error;
+  }
+  const auto status = numbered() ? write_numbered(pdf.bytes) : write_pdf(pdf.bytes);
+  if (!status.ok()) {
+    notice_ = status_line_text("PDF nicht geschrieben: " + meaning_of(status) + ", " + path_.string());
+  }
+  return status;
+}
+
+namespace {
+platform::FileStatus write_whole(const std::filesystem::path& path, const std::string& bytes) {
+  runtime::OutputFile out;
+  auto status = out.open(path);
+  if (status.ok()) status = out.write(bytes);
+  if (!status.ok()) {
+    out.abort();
+    return status;
+  }
+  return out.close();
+}
+}  // namespace
+
+platform::FileStatus PdfFilePrinter::write_pdf(const std::string& pdf) {
+  const auto status = write_whole(path_, pdf);
+  if (status.ok()) written_ = path_;
+  return status;
+}
+
+// The name is taken first (created empty, never over another file), then the PDF
+// replaces the empty file as a whole.
+platform::FileStatus PdfFilePrinter::write_numbered(const std::string& pdf) {
+  const auto pattern = path_.filename().string();
+  unsigned long number = next_number(pattern, names_in(path_.parent_path()));
+  for (int attempt = 0; attempt < numbered_attempts; ++attempt, ++number) {
+    auto target = path_;
+    target.replace_filename(with_number(pattern, number));
+    runtime::posix::Fd taken(
+        runtime::posix::open_retry(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!taken.valid() && errno == EEXIST) continue;
+    if (!taken.valid()) return runtime::status_for_errno(errno);
+    if (const int err = taken.close(); err != 0) return runtime::status_for_errno(err);
+    const auto status = write_whole(target, pdf);
+    if (!status.ok()) {
+      ::unlink(target.c_str());
+      return status;
+    }
+    written_ = target;
+    return status;
+  }
+  return fs::permanent_error;
+}
+
+std::unique_ptr<platform::PrinterPort> make_printer(const runtime::PrinterSetting& setting, TitleOf title_of) {
+  using Kind = runtime::PrinterSetting::Kind;
+  switch (setting.kind) {
+    case Kind::pdf: return std::make_unique<PdfFilePrinter>(setting.value, std::move(title_of));
+    case Kind::queue: return std::make_unique<CupsPrinter>(setting.value, std::move(title_of));
+    case Kind::file: break;
+  }
+  return std::make_unique<runtime::PrinterTarget>(setting.value);
+}
+
+}  // namespace printing

@@ -1,0 +1,85 @@
+#pragma once
+// The printer targets that take the page as a PDF, and the choice of the target that
+// ORDALIS_PRINTER names.
+//
+//   auto printer = printing::make_printer(runtime::printer_setting(env), contract::printed_title);
+//
+// Both targets collect the page between open() and close() and make the PDF at close().
+// When they cannot take it, status() and close() leave a notice() for the status line,
+// and a failed close() is not the end of the run: the contract stays on the screen and
+// can be printed again.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer.h"
+#include "platform/runtime/printer_target.h"
+
+namespace printing {
+
+// The document title for a page (UTF-8), for the PDF and the print queue.
+using TitleOf = std::function<std::string(std::string_view page)>;
+
+// A page collected between open() and close().
+class CollectedPage {
+ public:
+  platform::FileStatus open();
+  platform::FileStatus write(std::span<const std::uint8_t> bytes);
+  // The page; false when it was not open.
+  bool take(std::string& page);
+
+ private:
+  bool open_ = false;
+  std::string page_;
+};
+
+// "pdf:PATH": each page as a PDF file, written whole or not at all (a temporary file
+// renamed over PATH). A "%d" in the file's name is replaced by the number after the
+// highest one already in the folder, so that every page gets a file of its own.
+class PdfFilePrinter final : public platform::PrinterPort {
+ public:
+  PdfFilePrinter(std::filesystem::path path, TitleOf title_of);
+
+  // 90h when the PDF can be made and the file written; 08h (no name, fonts missing,
+  // folder or file not writable) or 01h (a device that does not answer) with a notice.
+  [[nodiscard]] std::uint8_t status() override;
+  platform::FileStatus open() override { return page_.open(); }
+  platform::FileStatus write(std::span<const std::uint8_t> bytes) override { return page_.write(bytes); }
+  platform::FileStatus close() override;
+  [[nodiscard]] std::string notice() const override { return notice_; }
+
+  // The file the last page went to.
+  [[nodiscard]] const std::filesystem::path& written() const { return written_; }
+
+ private:
+  [[nodiscard]] bool numbered() const;
+  platform::FileStatus write_pdf(const std::string& pdf);
+  platform::FileStatus write_numbered(const std::string& pdf);
+
+  std::filesystem::path path_;
+  TitleOf title_of_;
+  CollectedPage page_;
+  std::string notice_;
+  std::filesystem::path written_;
+};
+
+// "Vertrag-%d.pdf" and 7: "Vertrag-7.pdf" (every "%d").
+[[nodiscard]] std::string with_number(std::string_view name, unsigned long number);
+// The number after the highest one that `names` carry in place of the "%d" of `pattern`;
+// 1 when none does.
+[[nodiscard]] unsigned long next_number(std::string_view pattern, std::span<const std::string> names);
+
+// The target for a setting: a file or device (runtime::PrinterTarget), a PDF file or a
+// CUPS queue.
+[[nodiscard]] std::unique_ptr<platform::PrinterPort> make_printer(const runtime::PrinterSetting& setting,
+                                                                  TitleOf title_of);
+
+// A message for the status line: UTF-8 to code page 437, at most 80 characters.
+[[nodiscard]] std::string status_line_text(std::string_view utf8);
+
+}  // namespace printing

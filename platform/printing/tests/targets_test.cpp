@@ -1,0 +1,115 @@
+#include "platform/printing/targets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/printing/cups_printer.h"
+#include "platform/printing/tests/pdf_tools.h"
+#include "platform/runtime/tests/test_files.h"
+
+namespace printing {
+namespace {
+
+using runtime::testing::entries;
+using runtime::testing::read_file;
+using runtime::testing::TempDir;
+
+constexpr std::string_view page = "   Kdnr.: K1\r\n   Seite\r\n\f";
+
+platform::FileStatus print_page(platform::PrinterPort& p) {
+  if (const auto s = p.open(); !s.ok()) return s;
+  if (const auto s = p.write({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}); !s.ok()) return s;
+  return p.close();
+}
+
+std::string title_of(std::string_view) { return "Vertrag K1"; }
+
+bool is_pdf(const std::filesystem::path& file) { return read_file(file).starts_with("%PDF-"); }
+
+TEST(PdfFilePrinter, RunningNumbers) {
+  EXPECT_EQ(with_number("Vertrag-%d.pdf", 7), "Vertrag-7.pdf");
+  EXPECT_EQ(with_number("%d-%d.pdf", 12), "12-12.pdf");
+  EXPECT_EQ(with_number("vertrag.pdf", 3), "vertrag.pdf");
+  const std::vector<std::string> names{"Vertrag-1.pdf",   "Vertrag-12.pdf",      "Vertrag-3.pdf",  "Vertrag-x.pdf",
+                                       "Vertrag-013.pdf", "Vertrag-99.pdf.part", "Angebot-50.pdf", "Vertrag-.pdf"};
+  EXPECT_EQ(next_number("Vertrag-%d.pdf", names), 13u);
+  EXPECT_EQ(next_number("Vertrag-%d.pdf", {}), 1u);
+  EXPECT_EQ(next_number("%d.pdf", std::vector<std::string>{"4.pdf", "4711.pdf.bak"}), 5u);
+}
+
+TEST(PdfFilePrinter, StatusSaysWhetherThePdfCanBeWritten) {
+  TempDir dir;
+  struct Case {
+    std::filesystem::path path;
+    std::uint8_t byte;
+    std::string notice;
+  };
+  for (const Case& c : {
+           Case{dir / "vertrag.pdf", 0x90, ""},
+           Case{dir / "Vertrag-%d.pdf", 0x90, ""},
+           Case{"", 0x08, "ORDALIS_PRINTER=pdf: nennt keine PDF-Datei"},
+           Case{dir / "fehlt" / "vertrag.pdf", 0x08,
+                "PDF-Datei " + (dir / "fehlt" / "vertrag.pdf").string() + " kann nicht geschrieben werden"},
+           Case{dir.path(), 0x08, "PDF-Datei " + dir.path().string() + " kann nicht geschrieben werden"},
+       }) {
+    PdfFilePrinter printer(c.path, title_of);
+    EXPECT_EQ(int{printer.status()}, int{c.byte}) << c.path;
+    EXPECT_EQ(platform::cp437::to_utf8(printer.notice()), c.notice.substr(0, 80)) << c.path;
+  }
+}
+
+TEST(PdfFilePrinter, EachPageReplacesTheFileAsAWhole) {
+  TempDir dir;
+  runtime::testing::write_file(dir / "vertrag.pdf", "old");
+  PdfFilePrinter printer(dir / "vertrag.pdf", title_of);
+  ASSERT_EQ(print_page(printer), platform::file_status::success);
+  EXPECT_TRUE(is_pdf(dir / "vertrag.pdf"));
+  EXPECT_EQ(printer.written(), dir / "vertrag.pdf");
+  EXPECT_EQ(entries(dir.path()), 1);  // no temporary file left
+}
+
+TEST(PdfFilePrinter, NumberedFilesAreKeptSideBySide) {
+  TempDir dir;
+  runtime::testing::write_file(dir / "Vertrag-5.pdf", "a contract of yesterday");
+  PdfFilePrinter first(dir / "Vertrag-%d.pdf", title_of);
+  PdfFilePrinter second(dir / "Vertrag-%d.pdf", title_of);  // another ORDALIS in the same folder
+  for (PdfFilePrinter* p : {&first, &second, &first}) ASSERT_EQ(print_page(*p), platform::file_status::success);
+  EXPECT_EQ(read_file(dir / "Vertrag-5.pdf"), "a contract of yesterday");
+  for (const char* name : {"Vertrag-6.pdf", "Vertrag-7.pdf", "Vertrag-8.pdf"}) EXPECT_TRUE(is_pdf(dir / name)) << name;
+  EXPECT_EQ(first.written(), dir / "Vertrag-8.pdf");
+  EXPECT_EQ(entries(dir.path()), 4);
+}
+
+TEST(PdfFilePrinter, AFailedWriteIsExplainedAndLeavesNothingBehind) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "weg");
+  for (const char* name : {"vertrag.pdf", "Vertrag-%d.pdf"}) {
+    PdfFilePrinter printer(dir / "weg" / name, title_of);
+    ASSERT_EQ(printer.status(), 0x90);
+    std::filesystem::remove(dir / "weg");  // the folder goes while the page is printed
+    const auto status = print_page(printer);
+    EXPECT_TRUE(status.permanent()) << name;
+    EXPECT_TRUE(printer.notice().starts_with("PDF nicht geschrieben: ")) << printer.notice();
+    std::filesystem::create_directory(dir / "weg");
+  }
+  EXPECT_EQ(entries(dir / "weg"), 0);
+}
+
+TEST(PrinterTargets, TheSettingChoosesTheTarget) {
+  using Kind = runtime::PrinterSetting::Kind;
+  EXPECT_NE(dynamic_cast<runtime::PrinterTarget*>(make_printer({Kind::file, "LPT1.PRN"}, title_of).get()), nullptr);
+  EXPECT_NE(dynamic_cast<PdfFilePrinter*>(make_printer({Kind::pdf, "v.pdf"}, title_of).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CupsPrinter*>(make_printer({Kind::queue, ""}, title_of).get()), nullptr);
+}
+
+TEST(PrinterTargets, StatusLineTextIsCodePage437AndOneLine) {
+  EXPECT_EQ(status_line_text("Aufträge für Müller"), "Auftr\x84ge f\x81r M\x81ller");
+  EXPECT_EQ(status_line_text("a\nb\x1b[2J"), "a?b?[2J");
+  EXPECT_EQ(status_line_text(std::string(100, 'x')).size(), 80u);
+}
+
+}  // namespace
+}  // namespace printing

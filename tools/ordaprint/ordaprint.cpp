@@ -1,0 +1,148 @@
+#include "tools/ordaprint/ordaprint.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "contract/logic/contract_page.h"
+#include "platform/cp437.h"
+#include "platform/printing/paper.h"
+#include "platform/printing/pdf_document.h"
+#include "platform/runtime/file_errors.h"
+#include "platform/runtime/output_file.h"
+#include "platform/runtime/posix.h"
+
+namespace ordaprint {
+namespace {
+
+namespace fs = platform::file_status;
+
+constexpr std::string_view usage =
+    "Aufruf: ordaprint DRUCKDATEI AUSGABE.pdf\n"
+    "  DRUCKDATEI   ein gespeicherter Ausdruck (zum Beispiel LPT1.PRN), - für die Standardeingabe\n"
+    "  AUSGABE.pdf  die PDF-Datei, die entsteht, - für die Standardausgabe\n";
+
+// A name from the command line as it may be shown: control bytes and bytes that are not
+// UTF-8 become '?'.
+std::string shown(std::string_view name) {
+  std::string out;
+  while (!name.empty()) {
+    const auto d = platform::cp437::decode_utf8(name);
+    if (d && d->cp >= 0x20 && d->cp != 0x7F && !(d->cp >= 0x80 && d->cp < 0xA0)) {
+      out.append(name.substr(0, d->used));
+      name.remove_prefix(d->used);
+    } else {
+      out += '?';
+      name.remove_prefix(d ? d->used : 1);
+    }
+  }
+  return out;
+}
+
+struct Read {
+  std::string bytes;
+  std::string error;  // empty when read
+};
+
+Read too_large() { return {{}, "größer als " + std::to_string(max_stream_bytes / (1024 * 1024)) + " MB"}; }
+
+Read read_stream(std::istream& in) {
+  Read r;
+  std::string chunk(64 * 1024, '\0');
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    r.bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (r.bytes.size() > max_stream_bytes) return too_large();
+  }
+  if (in.bad()) r.error = "Lesefehler";
+  return r;
+}
+
+Read read_file(const std::string& path) {
+  const auto meaning = [](int err) {
+    return std::string(runtime::status_meaning(runtime::status_for_errno(err, fs::file_absent)));
+  };
+  runtime::posix::Fd fd(runtime::posix::open_retry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) return {{}, meaning(errno)};
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return {{}, meaning(errno)};
+  if (S_ISDIR(st.st_mode)) return {{}, "ist ein Verzeichnis"};
+  Read r;
+  std::string chunk(64 * 1024, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {{}, meaning(errno)};
+    if (n == 0) return r;
+    r.bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    if (r.bytes.size() > max_stream_bytes) return too_large();
+  }
+}
+
+std::string write_file(const std::string& path, const std::string& pdf) {
+  const auto folder = runtime::posix::directory_of(path);
+  if (!runtime::posix::stat_of(folder)) return "Ordner nicht gefunden";
+  runtime::OutputFile out;
+  auto status = out.open(path);
+  if (status.ok()) status = out.write(pdf);
+  if (status.ok()) {
+    status = out.close();
+  } else {
+    out.abort();
+  }
+  if (status.ok()) return {};
+  return std::string(runtime::status_meaning(status)) + " (" + std::string(status.text()) + ")";
+}
+
+int fail(Io& io, std::string_view name, std::string_view why) {
+  io.err << "ordaprint: " << shown(name) << ": " << why << "\n";
+  return exit_failed;
+}
+
+int usage_error(Io& io, std::string_view why) {
+  io.err << "ordaprint: " << why << "\n" << usage;
+  return exit_usage;
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> args, Io io) {
+  for (const auto a : args) {
+    if (a == "--help" || a == "-h") {
+      io.out << usage;
+      return exit_ok;
+    }
+    if (a.size() > 1 && a.front() == '-') return usage_error(io, "unbekannte Option " + shown(a));
+  }
+  if (args.size() != 2) return usage_error(io, "zwei Namen erwartet: DRUCKDATEI und AUSGABE.pdf");
+  const std::string_view from = args[0];
+  const std::string_view to = args[1];
+  if (from.empty() || to.empty()) return usage_error(io, "leerer Dateiname");
+  if (to == "-" && io.out_is_terminal) {
+    return fail(io, "-",
+                "ein PDF wird nicht auf das Terminal geschrieben: eine Ausgabedatei nennen oder die Ausgabe umleiten");
+  }
+
+  const Read stream = from == "-" ? read_stream(io.in) : read_file(std::string(from));
+  const std::string_view stream_name = from == "-" ? "Standardeingabe" : from;
+  if (!stream.error.empty()) return fail(io, stream_name, stream.error);
+
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(stream.bytes.data()), stream.bytes.size());
+  const printing::Pdf pdf =
+      printing::render_pdf(printing::print_stream(bytes), {contract::printed_title(stream.bytes)});
+  if (!pdf.ok()) return fail(io, stream_name, pdf.error);
+
+  if (to == "-") {
+    io.out.write(pdf.bytes.data(), static_cast<std::streamsize>(pdf.bytes.size()));
+    io.out.flush();
+    if (!io.out) return fail(io, "Standardausgabe", "Schreibfehler");
+    return exit_ok;
+  }
+  if (const auto error = write_file(std::string(to), pdf.bytes); !error.empty()) return fail(io, to, error);
+  return exit_ok;
+}
+
+}  // namespace ordaprint
