@@ -98,6 +98,20 @@ struct OrdalisRun {
   int exit_code = -1;
 };
 
+// The current directory for the length of a test.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+  ~InDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
 // Where two screens differ: "row r col c: 'x' 7f / 'y' 30", empty when they are equal.
 inline std::string first_difference(const Image& a, const Image& b) {
   for (std::size_t i = 0; i < a.size(); i += 2) {

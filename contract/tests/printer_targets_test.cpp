@@ -5,6 +5,7 @@
 
 #include "contract/logic/contract_page.h"
 #include "contract/tests/fixture.h"
+#include "contract/tests/golden_contract.h"
 #include "platform/printing/cups_printer.h"
 #include "platform/printing/targets.h"
 #include "platform/printing/tests/cups_scheduler.h"
@@ -50,6 +51,24 @@ TEST(PrinterTargets, EachContractAsAPdfOfItsOwn) {
     EXPECT_EQ(rows[1], customer_row + std::string(38, ' ') + "Auftragsdatum: 20.12.2026") << name;
     EXPECT_EQ(pdf_info(out / name, "Title:"), "Vertrag K1");
   }
+}
+
+// The whole contract of the printing tests, typed in and printed to a PDF: every row of
+// the page written by hand at its line.
+TEST(PrinterTargets, TheWholeContractAsAPdfRowForRow) {
+  ORDALIS_SKIP_WITHOUT_POPPLER();
+  runtime::testing::TempDir out;
+  printing::PdfFilePrinter pdf(out / "vertrag.pdf", printed_title);
+  OrdalisRun r(printing_to(pdf));
+  enter_contract(r);
+  enter_contract_data(r);
+  r.h.key(keys::f(4));
+  r.run();
+  const auto expected = printing::testing::expected_text(golden_page_head() +
+                                                         row({{4, "Termin ca."}, {15, " 6"}, {18, "Wochen"}}) + "\f");
+  EXPECT_EQ(layout_rows(out / "vertrag.pdf", 1), expected.rows);
+  EXPECT_EQ(printing::testing::text_line_numbers(out / "vertrag.pdf", 1), expected.lines);
+  EXPECT_EQ(pdf_info(out / "vertrag.pdf", "Title:"), "Vertrag K4711");
 }
 
 TEST(PrinterTargets, TheContractReachesTheQueueAsAPdf) {

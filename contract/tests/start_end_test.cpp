@@ -144,20 +144,6 @@ TEST(End, TheMakerWindowCanBeDragged) {
   EXPECT_FALSE(maker_window_at(r, 2, 19));
 }
 
-// The current directory for the length of a test.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-  ~InDirectory() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
-
 TEST(Start, AFolderWithoutHelpFilesGetsTheShippedPairBeforeTheTitle) {
   runtime::testing::TempDir shipped;
   runtime::testing::write_file(shipped / "ordahlp.frm", "shipped library");

@@ -4,10 +4,12 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/interruption.h"
 #include "platform/printing/paper.h"
 #include "platform/printing/pdf_document.h"
 
@@ -18,7 +20,8 @@ namespace fs = platform::file_status;
 using Answer = QueueState::Answer;
 
 constexpr int connect_timeout_ms = 5'000;
-constexpr double request_timeout_s = 30.0;
+// For all requests of one status query or one job together.
+constexpr auto request_budget = std::chrono::seconds(60);
 
 // IPP enums of printer-state and job-state.
 namespace ipp_printer {
@@ -63,13 +66,30 @@ using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 // Never a password prompt: libcups would ask on the terminal that ORDALIS is drawing on.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-Http connect() {
-  cupsSetPasswordCB2(no_password, nullptr);
-  Http http(
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connect_timeout_ms, nullptr));
-  if (http) httpSetTimeout(http.get(), request_timeout_s, nullptr, nullptr);
-  return http;
-}
+// One connection to the scheduler with its time budget. The waits inside libcups come
+// back every second, so that the budget and a request to end the run are looked at.
+class Connection {
+ public:
+  Connection() : until_(std::chrono::steady_clock::now() + request_budget) {
+    cupsSetPasswordCB2(no_password, nullptr);
+    http_.reset(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connect_timeout_ms, nullptr));
+    if (http_) httpSetTimeout(http_.get(), 1.0, go_on, this);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  [[nodiscard]] http_t* get() const { return http_.get(); }
+
+ private:
+  static int go_on(http_t*, void* self) {
+    if (platform::interruption::requested()) return 0;
+    return std::chrono::steady_clock::now() < static_cast<Connection*>(self)->until_ ? 1 : 0;
+  }
+
+  std::chrono::steady_clock::time_point until_;
+  Http http_;
+};
 
 std::string printer_uri(std::string_view queue) {
   std::array<char, HTTP_MAX_URI> uri{};
@@ -197,7 +217,7 @@ std::string reason_text(std::string_view message, std::span<const std::string> r
 }
 
 QueueState query_queue(std::string_view queue) {
-  const Http http = connect();
+  const Connection http;
   return query(http.get(), queue);
 }
 
@@ -227,7 +247,7 @@ std::string describe(const QueueState& state) {
 }
 
 Submission submit_pdf(std::string_view queue, std::string_view title, std::string_view pdf) {
-  const Http http = connect();
+  const Connection http;
   const QueueState state = query(http.get(), queue);
   if (state.answer != Answer::ready) return {0, describe(state)};
   const std::string& name = state.queue;

@@ -12,7 +12,8 @@
 // it on a stopped queue; otherwise close() fails with a notice.
 //
 // The scheduler is the one libcups finds (CUPS_SERVER, client.conf, the local socket).
-// Requests never ask for a password (no prompt on the terminal) and time out.
+// Requests never ask for a password (no prompt on the terminal); they give up after a
+// minute, and within a second when the run is asked to end (a terminating signal).
 #include <cstdint>
 #include <span>
 #include <string>

@@ -22,26 +22,6 @@ using namespace testing_values;
 using printing::testing::run_tool;
 using runtime::testing::TempDir;
 
-// The rows of a page written by hand (UTF-8, with its <CR>, <LF> and <FF>) as they stand
-// on the paper: a row printed over itself once, the page eject left out.
-std::vector<std::string> paper_rows(std::string_view golden) {
-  std::string text;
-  for (const char c : golden) {
-    if (c != '\n') text += c;
-  }
-  std::vector<std::string> rows;
-  for (std::size_t at = 0; at < text.size();) {
-    auto end = std::min(text.find("<LF>", at), text.find("<FF>", at));
-    if (end == std::string::npos) end = text.size();
-    std::string row = text.substr(at, end - at);
-    if (row.ends_with("<CR>")) row.resize(row.size() - 4);
-    if (const auto cr = row.rfind("<CR>"); cr != std::string::npos) row = row.substr(cr + 4);
-    rows.push_back(row);
-    at = end + 4;
-  }
-  return rows;
-}
-
 struct Golden {
   std::string_view name;
   std::string_view page;
@@ -65,17 +45,9 @@ TEST(PrintedPdf, EveryRowReadsBackAtItsLine) {
   for (const Golden& g : golden_pages) {
     TempDir dir;
     const auto pdf = rendered(dir, g);
-    std::vector<std::string> rows;
-    std::set<int> lines;
-    const auto paper = paper_rows(g.page);
-    for (std::size_t i = 0; i < paper.size(); ++i) {
-      if (paper[i].find_first_not_of(' ') == std::string::npos) continue;
-      rows.push_back(std::string(10, ' ') + paper[i]);
-      lines.insert(static_cast<int>(i) + 1);
-    }
-    EXPECT_EQ(printing::testing::layout_rows(pdf, 1), rows) << g.name;
-    const auto found = printing::testing::text_line_numbers(pdf, 1);
-    EXPECT_EQ(std::set<int>(found.begin(), found.end()), lines) << g.name;
+    const auto expected = printing::testing::expected_text(page_bytes(g.page));
+    EXPECT_EQ(printing::testing::layout_rows(pdf, 1), expected.rows) << g.name;
+    EXPECT_EQ(printing::testing::text_line_numbers(pdf, 1), expected.lines) << g.name;
     EXPECT_EQ(printing::testing::pdf_info(pdf, "Pages:"), "1") << g.name;
     EXPECT_EQ(printing::testing::pdf_info(pdf, "Title:"), g.title) << g.name;
     EXPECT_EQ(printing::testing::pdf_info(pdf, "Creator:"), "ORDALIS") << g.name;

@@ -1,11 +1,15 @@
 #include "platform/printing/cups_printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/interruption.h"
 #include "platform/printing/tests/cups_scheduler.h"
 #include "platform/printing/tests/pdf_tools.h"
 
@@ -71,6 +75,31 @@ TEST(CupsPrinter, NoSchedulerIsATimeOut) {
   EXPECT_EQ(notice_of(printer), "Druckdienst CUPS antwortet nicht");
   cupsSetServer(nullptr);
   ::unsetenv("CUPS_SERVER");
+}
+
+// A scheduler that takes the connection but never answers holds nothing up once the run
+// is asked to end (SIGTERM): the wait gives up within a second or two.
+TEST(CupsPrinter, ASchedulerThatHangsIsLeftWhenTheRunEnds) {
+  runtime::testing::TempDir dir;
+  const auto socket_path = (dir / "hanging.sock").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  socket_path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ::setenv("CUPS_SERVER", socket_path.c_str(), 1);
+  cupsSetServer(socket_path.c_str());
+  platform::interruption::arm();
+  platform::interruption::request();
+  CupsPrinter printer("vertrieb", title_of);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(int{printer.status()}, 0x01);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  platform::interruption::disarm();
+  cupsSetServer(nullptr);
+  ::unsetenv("CUPS_SERVER");
+  ::close(listener);
 }
 
 TEST(CupsPrinter, StatusFollowsTheQueue) {

@@ -10,16 +10,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/printing/pdf_document.h"
 
 extern char** environ;
@@ -106,6 +110,38 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// The rows of a printed page (code page 437 bytes) as they stand on the paper, UTF-8: a
+// row printed over itself counts once, line ends and the page eject are left out. Only
+// for pages whose rows are printed over with themselves (bold) or not at all.
+inline std::vector<std::string> printed_rows(std::string_view page) {
+  std::vector<std::string> rows;
+  while (!page.empty()) {
+    auto row = page.substr(0, page.find_first_of("\n\f"));
+    page.remove_prefix(std::min(page.size(), row.size() + 1));
+    if (row.ends_with('\r')) row.remove_suffix(1);
+    if (const auto cr = row.rfind('\r'); cr != std::string_view::npos) row.remove_prefix(cr + 1);
+    rows.push_back(platform::cp437::to_utf8(row));
+  }
+  return rows;
+}
+
+// What pdftotext must find of a page: the rows with text, with the left margin of ten
+// columns, and the lines (1-66) they stand on.
+struct ExpectedText {
+  std::vector<std::string> rows;
+  std::set<int> lines;
+};
+inline ExpectedText expected_text(std::string_view page) {
+  ExpectedText e;
+  const auto rows = printed_rows(page);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].find_first_not_of(' ') == std::string::npos) continue;
+    e.rows.push_back(std::string(10, ' ') + rows[i]);
+    e.lines.insert(static_cast<int>(i) + 1);
+  }
+  return e;
+}
+
 // pdftotext -layout at the grid's pitch: each page's rows that hold text, in order, each
 // with the ten columns of the left margin in front.
 inline std::vector<std::string> layout_rows(const std::filesystem::path& pdf, int page) {
@@ -119,18 +155,18 @@ inline std::vector<std::string> layout_rows(const std::filesystem::path& pdf, in
   return rows;
 }
 
-// The grid line (1-66) of every text line pdftotext finds on the page.
-inline std::vector<int> text_line_numbers(const std::filesystem::path& pdf, int page) {
+// The grid lines (1-66) on which pdftotext finds text on the page.
+inline std::set<int> text_line_numbers(const std::filesystem::path& pdf, int page) {
   const auto p = std::to_string(page);
   const auto run = run_tool({"pdftotext", "-tsv", "-f", p, "-l", p, pdf.string(), "-"});
-  std::vector<int> numbers;
+  std::set<int> numbers;
   for (const auto& line : lines_of(run.out)) {
     // level page par block line word left top width height conf text
     std::istringstream fields(line);
     std::string level, page_num, par, block, line_num, word, left, top;
     fields >> level >> page_num >> par >> block >> line_num >> word >> left >> top;
     if (level != "4") continue;
-    numbers.push_back(static_cast<int>(std::lround((std::stod(top) - sheet::top_pt) / sheet::line_pt)) + 1);
+    numbers.insert(static_cast<int>(std::lround((std::stod(top) - sheet::top_pt) / sheet::line_pt)) + 1);
   }
   return numbers;
 }
