@@ -1,24 +1,115 @@
 // The executable ORDALIS: the contract application in the user's terminal, printing to
 // the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
-// and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help files shipped
-// beside it.
+// and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help module and the
+// help files it is shipped with (beside it, or installed).
+//
+// Each option stands for a setting and is given to the run as that setting, so that the
+// engine, the help module and the printer find it where they look for the setting.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "contract/logic/contract_page.h"
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
+#include "platform/build_info.h"
+#include "platform/command_line.h"
 #include "platform/machine.h"
 #include "platform/printing/pdf_document.h"
 #include "platform/printing/targets.h"
 #include "platform/runtime/printer_target.h"
+#include "platform/shipped_files.h"
 #include "platform/terminal/session.h"
 
-int main() {
+namespace {
+
+namespace cl = platform::command_line;
+
+constexpr std::string_view usage =
+    "Aufruf: ordalis [OPTION]...\n"
+    "Entwirft, berechnet und druckt einen Kaufvertrag nach dem anderen: Anschrift, bis zu\n"
+    "15 Positionen, Vertragsdaten und Vertragstext auf Bildschirmmasken im Terminal.\n"
+    "F1 zeigt die Hilfe, F6 den Rechner, ALT-X beendet. VERTRAG.DAT, LPT1.PRN und die\n"
+    "Hilfedateien ordahlp.frm und ordaref.idd liegen im aktuellen Ordner.\n"
+    "\n"
+    "Jede Option gilt für diesen Lauf statt der Einstellung in Klammern:\n"
+    "      --printer=ZIEL           wohin der Vertrag gedruckt wird: eine Datei, ein Gerät,\n"
+    "                               pdf:DATEI, lp oder lp:WARTESCHLANGE (ORDALIS_PRINTER;\n"
+    "                               sonst LPT1.PRN)\n"
+    "      --video=bios|compatible  Bildschirmausgabe über das Video-BIOS oder direkt in den\n"
+    "                               Bildspeicher (FDDISP; sonst compatible)\n"
+    "      --graphic=true|false     Ankreuz- und Optionsfelder als Grafik, wo der Bildschirm\n"
+    "                               sie zeigen kann (FDGRAPH; sonst true)\n"
+    "      --developer              Entwicklermodus der Hilfe: F1 ordnet Hilfemasken zu\n"
+    "                               (FDHELP=ON)\n"
+    "  -h, --help                   diese Hilfe zeigen\n"
+    "      --version                Version und Build zeigen\n"
+    "\n"
+    "Rückgabewert: 0 nach ALT-X, 1 ohne Terminal, 2 bei falschem Aufruf, sonst der\n"
+    "Dateistatus eines Dateifehlers (zum Beispiel 34: Datenträger voll).\n"
+    "Mehr dazu: man ordalis\n";
+
+constexpr std::string_view video_choices[] = {"bios", "compatible"};
+constexpr std::string_view graphic_choices[] = {"true", "false"};
+
+constexpr cl::OptionSpec options[] = {
+    {.name = "--printer", .value = "ZIEL"},
+    {.name = "--video", .value = "bios oder compatible", .choices = video_choices},
+    {.name = "--graphic", .value = "true oder false", .choices = graphic_choices},
+    {.name = "--developer"},
+};
+
+// The setting each option stands for. The engine's settings take their values in upper
+// case; the printer target is a path, kept as given.
+struct Setting {
+  std::string_view option;
+  const char* variable;
+  const char* fixed_value;  // for an option without a value; nullptr: the option's value
+  bool upper_case;
+};
+constexpr Setting settings[] = {
+    {"--printer", runtime::printer_variable, nullptr, false},
+    {"--video", "FDDISP", nullptr, true},
+    {"--graphic", "FDGRAPH", nullptr, true},
+    {"--developer", "FDHELP", "ON", false},
+};
+static_assert(std::size(settings) == std::size(options));
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void apply(const cl::Given& given) {
+  for (const auto& s : settings) {
+    if (s.option != given.name) continue;
+    const std::string value = s.fixed_value  ? std::string(s.fixed_value)
+                              : s.upper_case ? upper(given.value)
+                                             : std::string(given.value);
+    ::setenv(s.variable, value.c_str(), 1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const cl::Program program{.name = "ordalis", .version = platform::build::version(), .usage = usage};
+  const auto parsed = cl::parse(args, program, options, cl::Operands::none, std::cout, std::cerr);
+  if (parsed.exit_code) return *parsed.exit_code;
+  for (const auto& given : parsed.options) apply(given);
+
   const auto printer =
       printing::make_printer(runtime::printer_setting(platform::process_environment()), contract::printed_title);
   const int code = platform::terminal::run_session(
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);
-        return contract::run_ordalis(machine, &engine, {.shipped_help = machine.modules().directory()});
+        return contract::run_ordalis(machine, &engine, {.shipped_help = platform::shipped_files().data});
       },
       *printer);
   printing::release_font_caches();

@@ -22,7 +22,7 @@ inline constexpr std::size_t century_width = 3;  // ".19"
 
 // Writes `prefix` (3 characters) over the text record at `row`, `col` that holds a
 // century prefix (".19" or ".20"). False when the mask has no such text.
-bool set_century_text(std::span<std::uint8_t> mask, std::uint8_t row, std::uint8_t col, std::string_view prefix);
+bool set_century_text(std::span<std::uint8_t> bytes, std::uint8_t row, std::uint8_t col, std::string_view prefix);
 
 class ProgramMasks {
  public:

@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "forms/access/messages.h"
 #include "forms/engine/rarevoz.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/runtime/number_form.h"
 
@@ -130,7 +132,7 @@ Input input_of(const forms::access::Termpr& tm) {
   in.event = tm.event();
   in.hit = tm.hit_object_name;
   in.value = tm.value;
-  in.pointer = tm.pointer.view().substr(0, in.pointer.size);
+  in.pointer = tm.pointer.view().substr(0, decltype(in.pointer)::size);
   return in;
 }
 }  // namespace
@@ -161,18 +163,40 @@ void Session::show_screen() {
 
 // --- other programs ---
 
+namespace {
+// A program as the user knows it: "rudavuvu" is RUDAVUVU, "pictoaid.dle" PICTOAID.
+forms::access::Text<8> shown_program_name(std::string_view name) {
+  forms::access::Text<8> shown(name.substr(0, name.find('.')));
+  for (char& c : shown.bytes) c = platform::cp437::to_upper(c);
+  return shown;
+}
+}  // namespace
+
 void Session::call(std::string_view name, std::span<char> parameter) {
   const std::optional<int> result = machine_.programs().call(name, parameter);
   machine_.programs().cancel(name);
-  if (result) tm_.return_code = *result;
+  if (result) {
+    tm_.return_code = *result;
+    return;
+  }
+  // Nothing of that name can be called: said as the layer says it of the help module.
+  namespace messages = forms::access::messages;
+  show_message(forms::access::joined<80>({messages::program_missing_before, shown_program_name(name).trimmed(),
+                                          messages::program_missing_after})
+                   .view());
+  tm_.status = forms::status::refused;
 }
 
 void Session::refuse(const Refusal& refusal) {
   machine_.beep();
+  show_message(refusal.message);
+}
+
+void Session::show_message(std::string_view message) {
   std::array<std::uint8_t, platform::video::screen_bytes> saved{};
   if (engine_) engine_->fdgetscreen(tm_.status.span(), saved);
   const bool saved_ok = tm_.ok();
-  tm_.value = refusal.message;
+  tm_.value = message;
   tm_.tmmessage();
   // The status line leaves row 25 blank in the colour of the moment: put back what was there.
   if (engine_ && saved_ok) engine_->fdputscreen(tm_.status.span(), saved);

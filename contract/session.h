@@ -112,7 +112,9 @@ class Session {
 
   // --- other programs ---
   // Calls a program by name and releases it; its return code becomes the program's.
-  // A name that resolves to no program changes nothing.
+  // A name that resolves to no program is reported on the status line ("Programm RADEDU
+  // nicht gefunden.", waiting for a key, the screen as it was afterwards) with status
+  // "99"; the return code stays.
   void call(std::string_view name, std::span<char> parameter = {});
 
   // A value that is not taken: a beep and the message on the status line, which waits
@@ -124,6 +126,9 @@ class Session {
   void set_return_code(int code) { tm_.return_code = code; }
 
  private:
+  // The message on the status line until a key; the screen as it was afterwards.
+  void show_message(std::string_view message);
+
   platform::Machine& machine_;
   forms::Rarevoz* engine_;
   ProgramMasks masks_;

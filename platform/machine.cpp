@@ -4,8 +4,6 @@
 
 #include <utility>
 
-extern char** environ;
-
 namespace platform {
 
 Machine::Machine(FrontEnd& front_end, Clock& clock, PrinterPort& printer, std::vector<std::string> environment,

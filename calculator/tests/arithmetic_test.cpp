@@ -73,7 +73,7 @@ mpq_class round8(const mpq_class& q) {  // half away from zero
   return q < 0 ? mpq_class(-r) : r;
 }
 
-std::string right21(std::string s) { return std::string(21 - s.size(), ' ') + s; }
+std::string right21(const std::string& s) { return std::string(21 - s.size(), ' ') + s; }
 
 std::string fixed8(const mpq_class& q) {  // q has at most 8 decimals: "-12,50000000"
   std::string digits = mpz_class(abs(q.get_num()) * e8 / q.get_den()).get_str();

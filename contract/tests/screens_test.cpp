@@ -6,6 +6,7 @@
 #include <string>
 
 #include "contract/tests/fixture.h"
+#include "platform/program_names.h"
 #include "platform/programs.h"
 
 namespace contract::testing {
@@ -350,6 +351,26 @@ TEST(Calculator, F6AndEscLeaveEveryScreenAsItWas) {
       EXPECT_EQ(first_difference(plain.visible(), calculated.visible()), "") << s.name << typing_after;
     }
   }
+}
+
+// A program that cannot be called is said on the status line; after a key the screen is
+// as it was and the entry goes on where it stood, as after ESC in the calculator.
+TEST(Calculator, OneThatCannotBeCalledIsReported) {
+  auto without_calculator = [](OrdalisRun& r) {
+    r.h.machine().programs().add(std::string(platform::program_names::calculator),
+                                 [] { return std::unique_ptr<platform::Program>{}; });
+  };
+  OrdalisRun shown, plain, reported;
+  without_calculator(shown);
+  without_calculator(reported);
+  shown.title().type("Herrn").key(keys::f(6));
+  plain.title().type("Herrn").key(keys::home).type("Q");
+  reported.title().type("Herrn").keys({keys::f(6), keys::space, keys::home}).type("Q");
+  for (OrdalisRun* r : {&shown, &plain, &reported}) r->run();
+  EXPECT_EQ(shown.h.text(25, 1, 33), "Programm RADEDU nicht gefunden.  ");
+  EXPECT_EQ(shown.h.attr(25, 1), 0x4C);
+  EXPECT_EQ(first_difference(plain.visible(), reported.visible()), "");
+  EXPECT_EQ(reported.h.text(7, 19, 6), "QHerrn");
 }
 
 // Keys typed ahead while a program runs: each screen drops them before its entry, the

@@ -47,7 +47,7 @@ void Termpr::tmentryresume() {
     if (key() == KeyNumber::none && end() == EndCode::none) set_end(EndCode::enter);
     if (key() == KeyNumber::f1 && !help.library.is_blank()) {
       help.mask = zones_.entry(z).name;
-      help.field = field_name.view().substr(0, help.field.size);
+      help.field = field_name.view().substr(0, decltype(help.field)::size);
       if (call_help()) continue;
     }
     break;

@@ -15,6 +15,9 @@ inline constexpr std::string_view pool_overflow = "TERMPR: Pufferüberlauf. Mask
 inline constexpr std::string_view zone_empty = "TERMPR: Zonenzeiger leer!";
 inline constexpr std::string_view engine_error = "RAREVOZ ERROR: ";
 inline constexpr std::string_view help_missing = "Programm PICTOAID nicht gefunden.";
+// "Programm " + NAME + " nicht gefunden." for a program that cannot be called.
+inline constexpr std::string_view program_missing_before = "Programm ";
+inline constexpr std::string_view program_missing_after = " nicht gefunden.";
 // "Maske: '" + name + "' nicht gefunden" for a mask name the program does not hold.
 inline constexpr std::string_view mask_missing_before = "Maske: '";
 inline constexpr std::string_view mask_missing_after = "' nicht gefunden";

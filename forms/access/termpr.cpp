@@ -83,7 +83,7 @@ void Termpr::show(std::string_view message) {
 }
 
 void Termpr::tmmessage() {
-  last_zone_ = "00";
+  last_zone_ = no_scanned_zone;
   position = status_line_position;
   const MaskBytes line(status_line_);
   fd_findstart();
@@ -127,7 +127,7 @@ void Termpr::tmengineerror() {
 void Termpr::tmstart() {
   zones_.clear_all();
   zone_number = "01";
-  last_zone_ = "99";  // whatever the scan stood on belongs to another mask now
+  last_zone_ = no_scanned_zone;  // whatever the scan stood on belongs to another mask now
   fd_findstart();
   if (ok()) return;  // another program of the run started the engine
   start_flag = 'J';

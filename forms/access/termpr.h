@@ -183,7 +183,10 @@ class Termpr {
   std::span<const mask::NamedMask> masks_;
   ZonePool zones_;
   StatusLineMask status_line_;
-  Text<2> last_zone_{"99"};
+  // The zone whose mask the engine's object scan stands on; no zone number names it when
+  // the scan must start afresh.
+  static constexpr std::string_view no_scanned_zone = "00";
+  Text<2> last_zone_{no_scanned_zone};
   std::int32_t delay_start_cs_ = 0;
   std::int32_t last_click_cs_ = 0;
 };

@@ -45,7 +45,7 @@ void Termpr::tmloadmask() {
   zones_.set_name(z, mask_name);
   zones_.set_position(z, mask_position);
   // The zone holds another mask now: the engine's scan must start afresh.
-  if (zone_number == last_zone_) last_zone_ = "00";
+  if (zone_number == last_zone_) last_zone_ = no_scanned_zone;
 }
 
 void Termpr::tmshowmask() {

@@ -181,7 +181,7 @@ void Rarevoz::fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes
   fields::write_number(exit_code, 0);
 
   const auto found = detail::walk(mask, mask::first_record, [&](const mask::Record& r) {
-    kind[0] = static_cast<char>(r.type);
+    kind[0] = mask::letter(r.type);
     if (r.type == RecordType::colour) s.d.attr = r.attribute;
     return editable(r.type) && fields::name_matches(mask::name(mask, r), name);
   });

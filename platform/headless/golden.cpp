@@ -69,7 +69,7 @@ std::size_t width(std::string_view line) {
 
 std::string side_by_side(std::string_view grid, const std::vector<std::string_view>& expected,
                          const std::vector<std::string_view>& actual) {
-  constexpr std::size_t margin = 5;               // "25 ! "
+  constexpr std::size_t margin = 5;                // "25 ! "
   constexpr std::size_t column = video::cols + 2;  // a row between its bars
   std::string out = std::string(grid) + " (! marks the rows that differ)\n";
   out += std::string(margin, ' ') + "expected" + std::string(column + 2 - 8, ' ') + "actual\n";

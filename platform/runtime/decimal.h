@@ -209,7 +209,7 @@ constexpr Decimal operator+(const Decimal& a, const Decimal& b) {
 constexpr std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
   if (a.negative_ != b.negative_) return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
   const auto by_magnitude = a.magnitude_ <=> b.magnitude_;
-  return a.negative_ ? 0 <=> by_magnitude : by_magnitude;
+  return a.negative_ ? 0 <=> by_magnitude : by_magnitude;  // NOLINT(modernize-use-nullptr): 0 <=> x reverses x
 }
 
 constexpr Decimal multiply(const Decimal& a, const Decimal& b, int decimals, Rounding r) {

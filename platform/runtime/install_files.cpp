@@ -1,7 +1,7 @@
 #include "platform/runtime/install_files.h"
 
 #include <fcntl.h>
-#include <stdio.h>  // renameat2
+#include <stdio.h>  // NOLINT(modernize-deprecated-headers): renameat2 is declared only here
 #include <sys/stat.h>
 #include <unistd.h>
 

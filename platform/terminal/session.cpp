@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/shipped_files.h"
 #include "platform/terminal/frontend.h"
 
 namespace platform::terminal {
@@ -55,7 +56,7 @@ std::string printable_message(std::string_view message) {
   return out;
 }
 
-int run_session(std::function<int(Machine&)> program, PrinterPort& printer) {
+int run_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   const std::string_view term = env("TERM");
   if (term == "dumb") {
     print_error("Das Terminal (TERM=dumb) kann keine Bildschirmmasken zeigen.");
@@ -73,7 +74,7 @@ int run_session(std::function<int(Machine&)> program, PrinterPort& printer) {
     SystemClock clock;
     TerminalFrontEnd front_end(*fd, true, terminal_profile(term, env("COLORTERM"), env("TERM_PROGRAM")));
     try {
-      Machine machine(front_end, clock, printer, process_environment(), executable_directory());
+      Machine machine(front_end, clock, printer, process_environment(), shipped_files().modules);
       exit_code = program(machine);
     } catch (const RunEnded& e) {
       exit_code = e.exit_code;

@@ -22,7 +22,7 @@ inline constexpr int no_terminal_exit_code = 1;
 inline constexpr int internal_error_exit_code = 70;
 
 // Returns the exit code: the program's, RunEnded's, or one of the codes above.
-int run_session(std::function<int(Machine&)> program, PrinterPort& printer);
+int run_session(const std::function<int(Machine&)>& program, PrinterPort& printer);
 
 // A message for stderr: UTF-8 kept, anything else read as CP437, control bytes dropped.
 [[nodiscard]] std::string printable_message(std::string_view message);

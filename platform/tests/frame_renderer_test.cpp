@@ -194,7 +194,7 @@ TEST(FramePng, WritesSmallIndexedFilesThatReadBackTheSame) {
   const std::string file = runtime::testing::read_file(dir / "frame.png");
   EXPECT_EQ(encode_png(*f.pic), std::vector<std::uint8_t>(file.begin(), file.end()));
 
-  for (const std::string& bad : {std::string(), std::string("\x89PNG\r\n\x1a\n garbage", 17)}) {
+  for (const std::string& bad : {std::string(), std::string("\x89PNG\r\n\x1a\n garbage")}) {
     runtime::testing::write_file(dir / "bad.png", bad);
     EXPECT_FALSE(read_png(dir / "bad.png", error));
     EXPECT_NE(error.find("Bild"), std::string::npos) << error;

@@ -60,16 +60,18 @@ FileStatus read_references(runtime::IndexedFile& references, std::vector<Referen
                   [&](std::string_view r) { refs.push_back(Reference::from_record(r)); });
 }
 
-FileStatus write_new_library(const std::filesystem::path& path, std::vector<HelpMask> masks) {
+FileStatus write_new_library(const std::filesystem::path& path, const std::vector<HelpMask>& masks) {
   std::vector<std::string> records;
+  records.reserve(masks.size());
   for (const auto& m : masks) records.push_back(library_record(m));
   std::sort(records.begin(), records.end(),
             [](const std::string& a, const std::string& b) { return a.compare(0, 12, b, 0, 12) < 0; });
   return write_new(path, runtime::help_library_layout, records);
 }
 
-FileStatus write_new_references(const std::filesystem::path& path, std::vector<Reference> refs) {
+FileStatus write_new_references(const std::filesystem::path& path, const std::vector<Reference>& refs) {
   std::vector<std::string> records;
+  records.reserve(refs.size());
   for (const auto& r : refs) records.push_back(r.record());
   std::sort(records.begin(), records.end());  // the key comes first; keys are unique
   return write_new(path, runtime::help_reference_layout, records);

@@ -26,8 +26,8 @@ FileStatus read_references(runtime::IndexedFile& references, std::vector<Referen
 // A new file holding exactly these records, written in key order so that the same
 // records always give the same bytes. It is built under a temporary name beside `path`
 // and renamed over it only when complete.
-FileStatus write_new_library(const std::filesystem::path& path, std::vector<HelpMask> masks);
-FileStatus write_new_references(const std::filesystem::path& path, std::vector<Reference> refs);
+FileStatus write_new_library(const std::filesystem::path& path, const std::vector<HelpMask>& masks);
+FileStatus write_new_references(const std::filesystem::path& path, const std::vector<Reference>& refs);
 
 // Opens for reading and writing, creating the file empty when it does not exist.
 FileStatus open_or_create(runtime::IndexedFile& file);

@@ -86,9 +86,9 @@ std::string value_of(std::span<const std::uint8_t> m, const mask::Record& r) {
 char letter_of(const std::string& value) {
   std::string v = value;
   platform::cp437::to_upper(v);
-  if (v[0] == ' ') return 0;
+  if (v[0] == ' ') return '\0';
   const bool rest_blank = std::all_of(v.begin() + 1, v.end(), [](char c) { return c == ' '; });
-  return rest_blank ? v[0] : 0;
+  return rest_blank ? v[0] : '\0';
 }
 
 bool is_help_key(std::string_view name) {

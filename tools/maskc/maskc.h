@@ -78,6 +78,6 @@ using MaskBuffer = std::array<std::uint8_t, mask::buffer_size>;
 
 // The source form of CP437 bytes as a quoted text ("─"*38, escapes for quote, backslash
 // and the codes whose glyph would not read back to them).
-[[nodiscard]] std::string quoted(std::string_view cp437);
+[[nodiscard]] std::string quoted(std::string_view s);
 
 }  // namespace forms::maskc

@@ -335,11 +335,6 @@ int ref_remove(Command& c, std::string_view file, std::span<const std::string_vi
   return c.close(refs, file);
 }
 
-int usage_error(std::ostream& err, const std::string& reason) {
-  err << "ordamask: " << reason << "\n" << usage_text;
-  return exit_usage;
-}
-
 }  // namespace
 
 int help_command(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -349,9 +344,9 @@ int help_command(std::span<const std::string_view> args, std::ostream& out, std:
   if ((sub == "add" || sub == "replace") && args.size() == 3) return help_store(c, args[1], args[2], sub == "replace");
   if (sub == "remove" && args.size() == 3) return help_remove(c, args[1], args[2]);
   if (sub == "list" || sub == "add" || sub == "replace" || sub == "remove") {
-    return usage_error(err, "help " + std::string(sub) + ": wrong number of arguments");
+    return usage_error(err, "help " + std::string(sub) + ": falsche Zahl von Argumenten");
   }
-  return usage_error(err, "help: unknown command '" + std::string(sub) + "' (list, add, replace, remove)");
+  return usage_error(err, "help: unbekannter Befehl " + quoted(sub) + " (list, add, replace oder remove)");
 }
 
 int ref_command(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -361,9 +356,9 @@ int ref_command(std::span<const std::string_view> args, std::ostream& out, std::
   if (sub == "add" && args.size() == 6) return ref_add(c, args[1], args.subspan(2));
   if (sub == "remove" && args.size() == 5) return ref_remove(c, args[1], args.subspan(2));
   if (sub == "list" || sub == "add" || sub == "remove") {
-    return usage_error(err, "ref " + std::string(sub) + ": wrong number of arguments");
+    return usage_error(err, "ref " + std::string(sub) + ": falsche Zahl von Argumenten");
   }
-  return usage_error(err, "ref: unknown command '" + std::string(sub) + "' (list, add, remove)");
+  return usage_error(err, "ref: unbekannter Befehl " + quoted(sub) + " (list, add oder remove)");
 }
 
 }  // namespace ordamask

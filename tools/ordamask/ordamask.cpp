@@ -11,6 +11,7 @@
 #include "masks/calculator.h"
 #include "masks/contract.h"
 #include "masks/help.h"
+#include "platform/command_line.h"
 #include "platform/cp437.h"
 #include "tools/helpfiles/files.h"
 #include "tools/maskc/maskc.h"
@@ -18,8 +19,6 @@
 namespace ordamask {
 
 namespace {
-
-constexpr std::string_view usage = usage_text;
 
 // A mask file read for show or render is at most this long (a mask fits in 4096 bytes;
 // a longer file is listed with the rest as raw bytes).
@@ -29,7 +28,12 @@ struct Loaded {
   std::vector<std::uint8_t> bytes;
   std::string name;  // blank for a file
   std::string file;
+  std::string position = "0101";  // where render draws it without RRCC: a help mask at its "pos"
 };
+
+bool is_position(std::string_view s) {
+  return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // A help mask of a library, named LIBRARY:NAME; nullopt (and no message) when `name`
 // is not of that form or the library is no file.
@@ -57,9 +61,11 @@ std::optional<std::optional<Loaded>> load_from_library(std::string_view name, st
     return std::optional<Loaded>{};
   }
   const std::size_t length = std::max(r.length, helpfiles::library_name_width);
-  return Loaded{{record.begin() + helpfiles::library_name_width, record.begin() + static_cast<std::ptrdiff_t>(length)},
+  Loaded loaded{{record.begin() + helpfiles::library_name_width, record.begin() + static_cast<std::ptrdiff_t>(length)},
                 std::string(mask),
                 {}};
+  if (const auto pos = helpfiles::inspect(loaded.bytes).position; pos && is_position(*pos)) loaded.position = *pos;
+  return loaded;
 }
 
 std::optional<Loaded> load(std::string_view name, bool allow_file, std::ostream& err) {
@@ -86,10 +92,6 @@ std::optional<Loaded> load(std::string_view name, bool allow_file, std::ostream&
   }
   err << "ordamask: unknown mask '" << name << "' (ordamask list shows the built-in masks)\n";
   return std::nullopt;
-}
-
-bool is_position(std::string_view s) {
-  return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int list(std::ostream& out) {
@@ -119,7 +121,7 @@ int picture(std::span<const std::uint8_t, platform::video::screen_bytes> cells, 
 }
 
 int draw(const Loaded& m, std::span<const std::string_view> options, std::ostream& out, std::ostream& err) {
-  std::string_view position = "0101";
+  std::string_view position = m.position;
   bool ansi = false;
   std::string_view png;
   for (std::size_t i = 0; i < options.size(); ++i) {
@@ -130,9 +132,11 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
       png = options[++i];
     } else if (is_position(o)) {
       position = o;
+    } else if (o.starts_with("-")) {
+      return usage_error(err, "unbekannte Option " + quoted(o));
     } else {
-      err << "ordamask: bad argument '" << o << "' (a position RRCC such as 0522, --ansi or --png FILE)\n" << usage;
-      return exit_usage;
+      return usage_error(
+          err, "ungültiges Argument " + quoted(o) + " (eine Position RRCC wie 0522, --ansi oder --png DATEI)");
     }
   }
   if (m.bytes.size() > forms::mask::buffer_size) {
@@ -173,40 +177,33 @@ std::vector<forms::mask::NamedMask> builtin_masks() {
   return all;
 }
 
+int usage_error(std::ostream& err, std::string_view reason) {
+  return platform::command_line::usage_error({.name = "ordamask", .usage = usage_text}, reason, err);
+}
+
+std::string quoted(std::string_view argument) { return "„" + platform::command_line::shown(argument) + "“"; }
+
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << usage;
-    return exit_usage;
-  }
+  if (args.empty()) return usage_error(err, "ein Befehl fehlt");
   const std::string_view command = args[0];
   if (command == "help" && args.size() > 1) return help_command(args.subspan(1), out, err);
   if (command == "ref") return ref_command(args.subspan(1), out, err);
-  if (command == "help" || command == "--help" || command == "-h") {
-    out << usage;
+  if (command == "help") {
+    out << usage_text;
     return exit_ok;
   }
   if (command == "list") {
-    if (args.size() != 1) {
-      err << "ordamask: list takes no arguments\n" << usage;
-      return exit_usage;
-    }
+    if (args.size() != 1) return usage_error(err, "list nimmt keine Argumente");
     return list(out);
   }
   if (command == "png") {
-    if (args.size() != 3) {
-      err << "ordamask: png needs a screen image and the picture file\n" << usage;
-      return exit_usage;
-    }
+    if (args.size() != 3) return usage_error(err, "png braucht ein Bildschirmabbild und die Bilddatei");
     return screen_png(args[1], args[2], err);
   }
   const bool takes_name = command == "dump" || command == "show" || command == "render";
-  if (!takes_name) {
-    err << "ordamask: unknown command '" << command << "'\n" << usage;
-    return exit_usage;
-  }
+  if (!takes_name) return usage_error(err, "unbekannter Befehl " + quoted(command));
   if (args.size() < 2 || (command != "render" && args.size() != 2)) {
-    err << "ordamask: " << command << " needs one mask name\n" << usage;
-    return exit_usage;
+    return usage_error(err, std::string(command) + " braucht einen Maskennamen");
   }
   const auto mask = load(args[1], command != "dump", err);
   if (!mask) return exit_failed;

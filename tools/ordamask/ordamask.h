@@ -21,21 +21,39 @@ inline constexpr int exit_ok = 0;
 inline constexpr int exit_failed = 1;  // unknown mask, unreadable file, engine error
 inline constexpr int exit_usage = 2;   // bad arguments
 
-// The usage lines of every command.
+// The usage of every command, the text of --help.
 inline constexpr std::string_view usage_text =
-    "usage: ordamask list                               the built-in masks: PROGRAM MASKNAME SIZE\n"
-    "       ordamask dump NAME                          the mask's bytes on standard output\n"
-    "       ordamask show NAME|FILE                     its records as mask source\n"
-    "       ordamask render NAME|FILE [RRCC] [--ansi] [--png OUT.png]\n"
-    "                                                   drawn by the engine at RRCC (0101)\n"
-    "       ordamask png SCREEN OUT.png                 a 4000-byte screen image as a VGA picture\n"
-    "       (a help mask of a library is named LIBRARY.frm:NAME)\n"
-    "       ordamask help list FILE.frm                 the help masks: NAME SIZE POSITION LINKS\n"
-    "       ordamask help add|replace FILE.frm SOURCE.mask   the source's help masks, checked\n"
-    "       ordamask help remove FILE.frm NAME\n"
-    "       ordamask ref list FILE.idd                  the help references, as reference source\n"
-    "       ordamask ref add FILE.idd PROGRAM MASK FIELD HELPMASK   (- for a blank part)\n"
-    "       ordamask ref remove FILE.idd PROGRAM MASK FIELD\n";
+    "Aufruf: ordamask BEFEHL ...\n"
+    "Die eingebauten Masken der Programme, Hilfemasken-Bibliotheken und Hilfereferenzdateien.\n"
+    "\n"
+    "  ordamask list                          die eingebauten Masken: PROGRAMM NAME GRÖSSE\n"
+    "  ordamask dump NAME                     die Bytes der Maske auf der Standardausgabe\n"
+    "  ordamask show NAME|DATEI               ihre Sätze als Maskenquelle\n"
+    "  ordamask render NAME|DATEI [RRCC] [--ansi] [--png BILD.png]\n"
+    "                                         gezeichnet bei Zeile RR, Spalte CC (0101);\n"
+    "                                         --ansi: mit den Farben als ANSI-Folgen\n"
+    "                                         --png BILD.png: als VGA-Bild\n"
+    "  ordamask png BILD DATEI.png            ein Bildschirmabbild (4000 Bytes) als VGA-Bild\n"
+    "  (eine Hilfemaske einer Bibliothek heißt BIBLIOTHEK.frm:NAME, gezeichnet an ihrem \"pos\")\n"
+    "  ordamask help list DATEI.frm           die Hilfemasken: NAME GRÖSSE POSITION VERWEISE\n"
+    "  ordamask help add|replace DATEI.frm QUELLE.mask\n"
+    "                                         die Hilfemasken der Quelle, geprüft, speichern\n"
+    "  ordamask help remove DATEI.frm NAME\n"
+    "  ordamask ref list DATEI.idd            die Hilfereferenzen als Referenzquelle\n"
+    "  ordamask ref add DATEI.idd PROGRAMM MASKE FELD HILFEMASKE\n"
+    "                                         (- für einen leeren Teil)\n"
+    "  ordamask ref remove DATEI.idd PROGRAMM MASKE FELD\n"
+    "  ordamask -h|--help                     diese Hilfe\n"
+    "  ordamask --version                     Version und Build\n"
+    "\n"
+    "Rückgabewert: 0 erledigt, 1 gescheitert (Maske unbekannt, Datei nicht lesbar, ein Fehler\n"
+    "der Quelle), 2 falscher Aufruf. Mehr dazu: man ordamask\n";
+
+// A usage error: one German line on `err`; returns exit_usage.
+int usage_error(std::ostream& err, std::string_view reason);
+
+// An argument of the command line in quotes, as a message may show it.
+[[nodiscard]] std::string quoted(std::string_view argument);
 
 // Every built-in mask: the status line, then ORDALIS, RADEDU and PICTOAID.
 [[nodiscard]] std::vector<forms::mask::NamedMask> builtin_masks();

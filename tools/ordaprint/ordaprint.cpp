@@ -9,7 +9,7 @@
 #include <string>
 
 #include "contract/logic/contract_page.h"
-#include "platform/cp437.h"
+#include "platform/command_line.h"
 #include "platform/printing/paper.h"
 #include "platform/printing/pdf_document.h"
 #include "platform/runtime/file_errors.h"
@@ -20,28 +20,6 @@ namespace ordaprint {
 namespace {
 
 namespace fs = platform::file_status;
-
-constexpr std::string_view usage =
-    "Aufruf: ordaprint DRUCKDATEI AUSGABE.pdf\n"
-    "  DRUCKDATEI   ein gespeicherter Ausdruck (zum Beispiel LPT1.PRN), - für die Standardeingabe\n"
-    "  AUSGABE.pdf  die PDF-Datei, die entsteht, - für die Standardausgabe\n";
-
-// A name from the command line as it may be shown: control bytes and bytes that are not
-// UTF-8 become '?'.
-std::string shown(std::string_view name) {
-  std::string out;
-  while (!name.empty()) {
-    const auto d = platform::cp437::decode_utf8(name);
-    if (d && d->cp >= 0x20 && d->cp != 0x7F && !(d->cp >= 0x80 && d->cp < 0xA0)) {
-      out.append(name.substr(0, d->used));
-      name.remove_prefix(d->used);
-    } else {
-      out += '?';
-      name.remove_prefix(d ? d->used : 1);
-    }
-  }
-  return out;
-}
 
 struct Read {
   std::string bytes;
@@ -98,25 +76,17 @@ std::string write_file(const std::string& path, const std::string& pdf) {
 }
 
 int fail(Io& io, std::string_view name, std::string_view why) {
-  io.err << "ordaprint: " << shown(name) << ": " << why << "\n";
+  io.err << "ordaprint: " << platform::command_line::shown(name) << ": " << why << "\n";
   return exit_failed;
 }
 
 int usage_error(Io& io, std::string_view why) {
-  io.err << "ordaprint: " << why << "\n" << usage;
-  return exit_usage;
+  return platform::command_line::usage_error({.name = "ordaprint", .usage = usage_text}, why, io.err);
 }
 
 }  // namespace
 
 int run(std::span<const std::string_view> args, Io io) {
-  for (const auto a : args) {
-    if (a == "--help" || a == "-h") {
-      io.out << usage;
-      return exit_ok;
-    }
-    if (a.size() > 1 && a.front() == '-') return usage_error(io, "unbekannte Option " + shown(a));
-  }
   if (args.size() != 2) return usage_error(io, "zwei Namen erwartet: DRUCKDATEI und AUSGABE.pdf");
   const std::string_view from = args[0];
   const std::string_view to = args[1];

@@ -19,6 +19,18 @@ inline constexpr int exit_usage = 2;   // bad arguments
 // A stream larger than this is refused before it is read completely.
 inline constexpr std::size_t max_stream_bytes = 16 * 1024 * 1024;
 
+// The text of --help.
+inline constexpr std::string_view usage_text =
+    "Aufruf: ordaprint DRUCKDATEI AUSGABE.pdf\n"
+    "Macht aus einem gespeicherten Ausdruck von ORDALIS dasselbe PDF, das ORDALIS druckt.\n"
+    "\n"
+    "  DRUCKDATEI   ein gespeicherter Ausdruck (zum Beispiel LPT1.PRN), - für die Standardeingabe\n"
+    "  AUSGABE.pdf  die PDF-Datei, die entsteht, - für die Standardausgabe (nie ein Terminal)\n"
+    "  -h, --help   diese Hilfe\n"
+    "  --version    Version und Build\n"
+    "\n"
+    "Rückgabewert: 0 geschrieben, 1 gescheitert, 2 falscher Aufruf. Mehr dazu: man ordaprint\n";
+
 struct Io {
   std::istream& in;   // for "-" as the stream
   std::ostream& out;  // for "-" as the PDF
@@ -26,7 +38,7 @@ struct Io {
   bool out_is_terminal = false;
 };
 
-// `args` without the program name.
+// `args`: the two names, the options taken (tools/ordaprint/main.cpp).
 int run(std::span<const std::string_view> args, Io io);
 
 }  // namespace ordaprint

@@ -10,9 +10,7 @@
 #include "tools/ordamask/ordamask.h"
 
 namespace ordamask {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace ordamask
 
 namespace forms::mask {

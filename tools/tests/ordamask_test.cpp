@@ -101,13 +101,14 @@ TEST(Ordamask, BadArgumentsGetAMessageAndAFailingExit) {
     std::string_view message;
   };
   const Case cases[] = {
-      {{}, exit_usage, "usage: ordamask list"},
-      {{"frobnicate"}, exit_usage, "unknown command 'frobnicate'"},
-      {{"dump"}, exit_usage, "dump needs one mask name"},
-      {{"dump", "a", "b"}, exit_usage, "dump needs one mask name"},
-      {{"list", "x"}, exit_usage, "list takes no arguments"},
+      {{}, exit_usage, "ordamask: ein Befehl fehlt (ordamask --help zeigt den Aufruf)\n"},
+      {{"frobnicate"}, exit_usage, "unbekannter Befehl „frobnicate“"},
+      {{"dump"}, exit_usage, "dump braucht einen Maskennamen"},
+      {{"dump", "a", "b"}, exit_usage, "dump braucht einen Maskennamen"},
+      {{"list", "x"}, exit_usage, "list nimmt keine Argumente"},
       {{"dump", "nosuchmask"}, exit_failed, "unknown mask 'nosuchmask'"},
-      {{"render", "radedu", "52"}, exit_usage, "bad argument '52'"},
+      {{"render", "radedu", "52"}, exit_usage, "ungültiges Argument „52“"},
+      {{"render", "radedu", "--bold"}, exit_usage, "unbekannte Option „--bold“"},
   };
   for (const auto& c : cases) {
     const auto r = ordamask(c.args);

@@ -31,28 +31,23 @@ Run ordaprint(std::vector<std::string> args, const std::string& in = {}, bool te
   return {code, out.str(), err.str()};
 }
 
-TEST(Ordaprint, BadArgumentsGetTheUsage) {
+// The options are the command line's (tools/ordaprint/main.cpp); the names are checked here.
+TEST(Ordaprint, BadNamesAreOneLineUsageErrors) {
   struct Case {
     std::vector<std::string> args;
-    std::string first_line;
+    std::string message;
   };
   for (const Case& c : {
            Case{{}, "ordaprint: zwei Namen erwartet: DRUCKDATEI und AUSGABE.pdf"},
            Case{{"LPT1.PRN"}, "ordaprint: zwei Namen erwartet: DRUCKDATEI und AUSGABE.pdf"},
            Case{{"a", "b", "c"}, "ordaprint: zwei Namen erwartet: DRUCKDATEI und AUSGABE.pdf"},
-           Case{{"-o", "x.pdf"}, "ordaprint: unbekannte Option -o"},
-           Case{{"LPT1.PRN", "--farbe\x1b[2J"}, "ordaprint: unbekannte Option --farbe?[2J"},
            Case{{"", "x.pdf"}, "ordaprint: leerer Dateiname"},
        }) {
     const auto r = ordaprint(c.args);
     EXPECT_EQ(r.code, exit_usage);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_line);
-    EXPECT_NE(r.err.find("Aufruf: ordaprint DRUCKDATEI AUSGABE.pdf"), std::string::npos);
+    EXPECT_EQ(r.err, c.message + " (ordaprint --help zeigt den Aufruf)\n");
     EXPECT_TRUE(r.out.empty());
   }
-  const auto help = ordaprint({"--help"});
-  EXPECT_EQ(help.code, exit_ok);
-  EXPECT_TRUE(help.out.starts_with("Aufruf: ordaprint DRUCKDATEI AUSGABE.pdf\n"));
 }
 
 TEST(Ordaprint, StreamsThatGiveNoPdfAreNamed) {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/program_names.h"
 #include "platform/programs.h"
 
 namespace platform {
@@ -38,8 +39,8 @@ class Rarevoz;
 
 namespace utilities {
 
-inline constexpr std::string_view rudavuvu_name = "rudavuvu";
-inline constexpr std::string_view rodezuz1_name = "rodezuz1";
+inline constexpr std::string_view rudavuvu_name = platform::program_names::company_reveal;
+inline constexpr std::string_view rodezuz1_name = platform::program_names::date_reveal;
 
 inline constexpr std::size_t table_size = 14;  // codes 1 to 14
 // The distinct letters of the company name "TANNHOLM DATEN", padded with blanks.

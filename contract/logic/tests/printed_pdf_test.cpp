@@ -35,7 +35,7 @@ std::filesystem::path rendered(const TempDir& dir, const Golden& g) {
       printing::render_pdf(printing::print_stream({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}),
                            {printed_title(bytes)});
   EXPECT_TRUE(pdf.ok()) << pdf.error;
-  const auto file = dir / (std::string(g.name) + ".pdf");
+  auto file = dir / (std::string(g.name) + ".pdf");
   runtime::testing::write_file(file, pdf.bytes);
   return file;
 }

@@ -35,6 +35,7 @@ struct Program {
 
   static std::vector<mask::NamedMask> named(const std::vector<Held>& masks) {
     std::vector<mask::NamedMask> l;
+    l.reserve(masks.size());
     for (const auto& m : masks) l.push_back({"TEST", m.name, m.bytes});
     return l;
   }

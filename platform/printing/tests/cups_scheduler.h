@@ -18,13 +18,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,7 +48,8 @@ class CupsScheduler {
   static constexpr const char* cupsd = "/usr/sbin/cupsd";
   static constexpr const char* cups_exec = "/usr/lib/cups/daemon/cups-exec";
 
-  explicit CupsScheduler(std::vector<std::string> queues, std::string default_queue = {}) : queues_(std::move(queues)) {
+  explicit CupsScheduler(std::vector<std::string> queues, const std::string& default_queue = {})
+      : queues_(std::move(queues)) {
     if (::geteuid() != 0) {
       skip_ = "the CUPS scheduler is started only as root (its backends change users)";
       return;

@@ -19,7 +19,7 @@ using testing::layout_rows;
 using testing::pdf_info;
 using testing::run_tool;
 
-Pdf render(std::string_view stream, DocumentInfo info = {"Vertrag"}) {
+Pdf render(std::string_view stream, const DocumentInfo& info = {"Vertrag"}) {
   return render_pdf(print_stream({reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()}), info);
 }
 

@@ -26,8 +26,6 @@
 #include "platform/cp437.h"
 #include "platform/printing/pdf_document.h"
 
-extern char** environ;
-
 namespace printing::testing {
 
 struct ToolRun {
@@ -49,6 +47,7 @@ inline ToolRun run_tool(const std::vector<std::string>& argv, const std::vector<
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> env;

@@ -124,8 +124,8 @@ TEST(IndexedFile, VariableLengthRecordsWithBinaryKeys) {
   IndexedFile lib(dir / "ordahlp.frm", help_library_layout);
   ASSERT_EQ(lib.open_output(), fs::success);
   const std::string nul_key("mask\0\0\0\0\0\0\0\0", 12), high_key("m\x84sk\xFF       ", 12);
-  const std::string small = nul_key, big = high_key + std::string(5008 - 12, '\xDB');
-  EXPECT_EQ(lib.write(small), fs::success);
+  const std::string big = high_key + std::string(5008 - 12, '\xDB');
+  EXPECT_EQ(lib.write(nul_key), fs::success);
   EXPECT_EQ(lib.write(big), fs::success);
   EXPECT_EQ(lib.write(std::string(11, 'k')), fs::bad_record_length);
   EXPECT_EQ(lib.write(std::string(5009, 'k')), fs::bad_record_length);
@@ -137,7 +137,7 @@ TEST(IndexedFile, VariableLengthRecordsWithBinaryKeys) {
   auto r = lib.read(nul_key, buffer);
   EXPECT_EQ(r.status, fs::success);
   EXPECT_EQ(r.length, 12U);
-  EXPECT_TRUE(buffer == small + std::string(5008 - 12, ' '));
+  EXPECT_TRUE(buffer == nul_key + std::string(5008 - 12, ' '));
   r = lib.read(high_key, buffer);
   EXPECT_EQ(r.length, 5008U);
   EXPECT_TRUE(buffer == big);

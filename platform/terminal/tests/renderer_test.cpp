@@ -227,7 +227,7 @@ TEST_F(RendererBytes, RunsUseRepeatAndEraseWhereTheTerminalHasThem) {
   Renderer plain(terminal_profile("tmux-256color", ""));
   std::string bytes;
   plain.render(s, bytes);
-  EXPECT_EQ(bytes.find("b"), std::string::npos);
+  EXPECT_EQ(bytes.find('b'), std::string::npos);
 }
 
 TEST(ScreenFromFrame, BlinkBitPointerAndMonochrome) {

@@ -21,7 +21,7 @@ struct Outcome {
   int beeps = 0;
 };
 
-Outcome run(std::string content, std::size_t start, bool overwrite, const Keys& keys, Clipboard& clipboard) {
+Outcome run(const std::string& content, std::size_t start, bool overwrite, const Keys& keys, Clipboard& clipboard) {
   Outcome r{content, EntryEditor(content.size(), start), {}, 0};
   r.editor.set_overwrite(overwrite);
   for (const auto& k : keys) {

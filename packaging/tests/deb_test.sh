@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Debian package, built as `make deb` builds it (CPack's DEB generator): its control
+# fields, its files as dpkg -c lists them, and in CI (ORDALIS_CI or CI set, as root) dpkg -i
+# on this machine, the installed ordalis started by name from a fresh folder under tmux,
+# and dpkg --purge again, so that the machine is left as it was found.
+#
+#   deb_test.sh BUILD_DIR VERSION PIECES
+#
+# PIECES: the optional pieces the build has, comma-separated (module, ordaprint, window).
+set -u
+build_dir=${1:?usage: deb_test.sh BUILD_DIR VERSION PIECES}
+version=${2:?usage: deb_test.sh BUILD_DIR VERSION PIECES}
+pieces=",${3:-},"
+has() { [[ "$pieces" == *",$1,"* ]]; }
+source "$(dirname "$0")/tmux_driver.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-deb-test-XXXXXX")
+trap 'tmux_stop; rm -rf "$work"' EXIT
+
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/ordalis_"$version"-1_*.deb 2>/dev/null)
+[ -f "$deb" ] || fail "no package ordalis_$version-1_*.deb"
+
+# --- the control fields ---
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = ordalis ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+depends=$(field Depends)
+for library in libc6 libstdc++6 libsqlite3-0; do   # computed from the binaries
+  [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library with its version: $depends"
+done
+[[ "$depends" == *-dev* ]] && fail "Depends names a development package: $depends"
+if has ordaprint; then                                # what the PDF needs besides the libraries
+  [[ ", $depends" == *", fonts-dejavu-core"* ]] || fail "Depends lacks fonts-dejavu-core: $depends"
+fi
+description=$(field Description)
+grep -q "^German full-screen program" <<<"$description" || fail "no English synopsis: $description"
+grep -q "Vollbildprogramm für Verkäufer" <<<"$description" || fail "no German description: $description"
+echo "control: ordalis $version-1, Depends: $depends"
+
+# --- the files ---
+dpkg -c "$deb" >"$work/contents"
+expected=(./usr/bin/ordalis ./usr/bin/ordamask ./usr/share/ordalis/ordahlp.frm ./usr/share/ordalis/ordaref.idd
+  ./usr/share/man/man1/ordalis.1.gz ./usr/share/man/man1/ordamask.1.gz
+  ./usr/share/doc/ordalis/copyright ./usr/share/doc/ordalis/README.md)
+has module && expected+=(./usr/lib/ordalis/pictoaid.dle)
+has ordaprint && expected+=(./usr/bin/ordaprint ./usr/share/man/man1/ordaprint.1.gz)
+has window && expected+=(./usr/share/applications/ordalis.desktop ./usr/share/icons/hicolor/scalable/apps/ordalis.svg)
+diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort) ||
+  fail "other files in the package than expected (< expected, > packaged)"
+awk '$2 != "root/root" {print; bad=1} END {exit bad}' "$work/contents" || fail "files not owned by root"
+dpkg-deb -x "$deb" "$work/unpacked"
+file "$work/unpacked/usr/bin/ordalis" | grep -q ", stripped" || fail "ordalis is not stripped"
+echo "dpkg -c: ${#expected[@]} files, owned by root, the programs stripped"
+
+# --- dpkg -i on this machine: only in CI, as root, where no ordalis is installed ---
+if [ -z "${ORDALIS_CI:-}${CI:-}" ]; then
+  echo "dpkg -i: skipped, it changes the machine (runs in CI, with ORDALIS_CI=1 or CI set)"
+  exit 0
+fi
+[ "$(id -u)" = 0 ] || { echo "dpkg -i: skipped, not root"; exit 0; }
+command -v tmux >/dev/null 2>&1 || { echo "dpkg -i: skipped, tmux not installed"; exit 77; }
+# One package test at a time on a machine, whichever build it comes from.
+exec 9>/tmp/ordalis-deb-test.lock
+flock -w 120 9 || fail "another package test holds the lock"
+if dpkg-query -W -f='${Status}' ordalis 2>/dev/null | grep -q "installed"; then
+  echo "dpkg -i: skipped, an ordalis package is installed already and is left alone"
+  exit 0
+fi
+trap 'tmux_stop; dpkg --purge ordalis >/dev/null 2>&1; rm -rf "$work"' EXIT
+dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
+[ "$(command -v ordalis)" = /usr/bin/ordalis ] || fail "ordalis is not on the PATH: $(command -v ordalis)"
+ordalis --version | grep -q "^ordalis $version " || fail "the installed ordalis --version: $(ordalis --version)"
+man -w ordalis >/dev/null 2>&1 || fail "man does not find ordalis(1)"
+
+mkdir -p "$work/anywhere"
+tmux_start "$work/anywhere" ordalis
+wait_for "Weiter mit der TAB-Taste"
+for f in ordahlp.frm ordaref.idd; do
+  cmp -s "$work/anywhere/$f" "/usr/share/ordalis/$f" || fail "$f not copied from /usr/share/ordalis"
+done
+if has module; then
+  keys F1
+  wait_for "↔  Willkommen"
+  keys Escape
+  wait_gone "↔  Willkommen"
+fi
+keys Tab
+wait_for " Anschrift "
+end_ordalis "$work/anywhere"
+tmux_stop
+
+dpkg --purge ordalis >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
+for left in /usr/bin/ordalis /usr/lib/ordalis /usr/share/ordalis /usr/share/doc/ordalis; do
+  [ -e "$left" ] && fail "$left is still there after dpkg --purge"
+done
+echo "dpkg -i: ordalis started by name from a fresh folder; dpkg --purge left nothing"
+exit 0

@@ -1,0 +1,32 @@
+#pragma once
+// Where a program finds what it is shipped with: the loadable modules ("pictoaid.dle")
+// and the shipped data (the help files it copies into a fresh folder).
+//
+// In the build tree both lie beside the executable (build/bin). Installed under a prefix
+// the executable is in PREFIX/bin, the modules in PREFIX/lib/ordalis and the data in
+// PREFIX/share/ordalis. Both are found from the executable's own directory, never from the
+// prefix it was built for, so that a prefix moved as a whole (or unpacked under a DESTDIR)
+// works as well; the folders of the installed layout are taken when they exist.
+#include <filesystem>
+
+namespace platform {
+
+struct ShippedFiles {
+  std::filesystem::path modules;
+  std::filesystem::path data;
+};
+
+// The relative places of the installed layout, seen from the executable's directory.
+struct InstalledLayout {
+  std::filesystem::path modules;  // "../lib/ordalis"
+  std::filesystem::path data;     // "../share/ordalis"
+};
+[[nodiscard]] InstalledLayout installed_layout();
+
+// For an executable in `executable_dir`, with the layout given.
+[[nodiscard]] ShippedFiles shipped_files(const std::filesystem::path& executable_dir, const InstalledLayout& layout);
+
+// For the running executable.
+[[nodiscard]] ShippedFiles shipped_files();
+
+}  // namespace platform
