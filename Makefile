@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 PREFIX      ?= /usr/local
 
-.PHONY: all deps configure run test test-plain test-asan style format fuzz fuzz-smoke bench golden install uninstall deb clean
+.PHONY: all deps configure run run-window test test-plain test-asan style format fuzz fuzz-smoke bench golden install uninstall deb clean
 
 all: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -24,6 +24,11 @@ configure: deps
 run: all
 	@mkdir -p run
 	@cd run && ../$(BUILD)/bin/ordalis
+
+# The same in a window of its own (SDL2) instead of the terminal.
+run-window: all
+	@mkdir -p run
+	@cd run && ../$(BUILD)/bin/ordalis --window
 
 test: test-plain style test-asan fuzz-smoke
 

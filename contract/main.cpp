@@ -1,5 +1,6 @@
-// The executable ORDALIS: the contract application in the user's terminal, printing to
-// the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
+// The executable ORDALIS: the contract application in the user's terminal (or with
+// --window or ORDALIS_DISPLAY=window in a window of its own), printing to the target
+// ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
 // and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help module and the
 // help files it is shipped with (beside it, or installed).
 //
@@ -16,12 +17,12 @@
 #include "forms/engine/rarevoz.h"
 #include "platform/build_info.h"
 #include "platform/command_line.h"
+#include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/printing/pdf_document.h"
 #include "platform/printing/targets.h"
 #include "platform/runtime/printer_target.h"
 #include "platform/shipped_files.h"
-#include "platform/terminal/session.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ constexpr std::string_view usage =
     "                               sie zeigen kann (FDGRAPH; sonst true)\n"
     "      --developer              Entwicklermodus der Hilfe: F1 ordnet Hilfemasken zu\n"
     "                               (FDHELP=ON)\n"
+    "      --window                 in einem Fenster eigener Art statt im Terminal, wie ein\n"
+    "                               VGA-Textbildschirm (ORDALIS_DISPLAY=window)\n"
+    "      --terminal               im Terminal (ORDALIS_DISPLAY=terminal; so ohne Angabe)\n"
     "  -h, --help                   diese Hilfe zeigen\n"
     "      --version                Version und Build zeigen\n"
     "\n"
@@ -59,6 +63,8 @@ constexpr cl::OptionSpec options[] = {
     {.name = "--video", .value = "bios oder compatible", .choices = video_choices},
     {.name = "--graphic", .value = "true oder false", .choices = graphic_choices},
     {.name = "--developer"},
+    {.name = "--window"},
+    {.name = "--terminal"},
 };
 
 // The setting each option stands for. The engine's settings take their values in upper
@@ -75,7 +81,8 @@ constexpr Setting settings[] = {
     {"--graphic", "FDGRAPH", nullptr, true},
     {"--developer", "FDHELP", "ON", false},
 };
-static_assert(std::size(settings) == std::size(options));
+// --window and --terminal are not settings of the run but the choice of its display.
+static_assert(std::size(settings) + 2 == std::size(options));
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -101,11 +108,18 @@ int main(int argc, char** argv) {
   const cl::Program program{.name = "ordalis", .version = platform::build::version(), .usage = usage};
   const auto parsed = cl::parse(args, program, options, cl::Operands::none, std::cout, std::cerr);
   if (parsed.exit_code) return *parsed.exit_code;
-  for (const auto& given : parsed.options) apply(given);
+  std::vector<std::string_view> display;  // --window, --terminal: the last one counts
+  for (const auto& given : parsed.options) {
+    if (given.name == "--window" || given.name == "--terminal")
+      display.push_back(given.name);
+    else
+      apply(given);
+  }
 
   const auto printer =
       printing::make_printer(runtime::printer_setting(platform::process_environment()), contract::printed_title);
-  const int code = platform::terminal::run_session(
+  const int code = platform::run_on_display(
+      display,
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);

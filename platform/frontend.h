@@ -21,6 +21,7 @@ struct Frame {
   CursorShape cursor_shape{};    // the hardware cursor's scan lines
   bool blink = true;             // attribute bit 7 blinks (true) or selects a bright background (false)
   bool monochrome = false;       // mode 7
+  bool mouse_installed = false;  // the mouse driver has been reset (a program uses the mouse)
   bool pointer_visible = false;  // the mouse driver's own pointer
   int pointer_row = 1;           // 1-based cell of the pointer
   int pointer_col = 1;
@@ -39,6 +40,9 @@ struct WaitResult {
   [[nodiscard]] static WaitResult got_input() { return {Kind::input, 0, {}}; }
   [[nodiscard]] static WaitResult timed_out() { return {Kind::timed_out, 0, {}}; }
   [[nodiscard]] static WaitResult end(int code, std::string why) { return {Kind::end_run, code, std::move(why)}; }
+  // The run ended by SIGINT, SIGTERM or SIGHUP: exit code 128 + signal and the message
+  // "Programm beendet durch Signal SIGTERM.".
+  [[nodiscard]] static WaitResult signalled(int sig);
 };
 
 class FrontEnd {

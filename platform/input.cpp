@@ -16,8 +16,12 @@ std::ostream& operator<<(std::ostream& os, const KeyStroke& k) {
 
 std::ostream& operator<<(std::ostream& os, const MouseEvent& m) {
   static constexpr const char* names[] = {"press", "release", "move"};
-  return os << "Mouse{" << names[static_cast<int>(m.action)] << " buttons=" << int{m.buttons} << " at " << m.row << ","
-            << m.col << "}";
+  os << "Mouse{" << names[static_cast<int>(m.action)] << " buttons=" << int{m.buttons} << " at " << m.row << ","
+     << m.col;
+  if (m.detail)
+    os << " x=" << m.detail->x << " y=" << m.detail->y << " mickeys=" << m.detail->mickeys_x << ","
+       << m.detail->mickeys_y;
+  return os << "}";
 }
 
 namespace keys {

@@ -4,6 +4,7 @@
 // keyboard BIOS and the mouse driver hand them to the programs in arrival order.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,17 @@ std::ostream& operator<<(std::ostream&, const KeyStroke&);
 
 enum class MouseAction : std::uint8_t { press, release, move };
 
+// Where a front end knows the mouse finer than the cell (the window): the position in the
+// driver's 640 x 200 units (8 x 8 a cell) and the device's motion in mickeys since the
+// event before (8 a cell across, 16 down).
+struct MouseDetail {
+  std::uint16_t x = 0;
+  std::uint16_t y = 0;
+  std::int16_t mickeys_x = 0;
+  std::int16_t mickeys_y = 0;
+  friend bool operator==(const MouseDetail&, const MouseDetail&) = default;
+};
+
 // A mouse event at a screen cell (1-based row 1..25, column 1..80). `buttons` are the
 // buttons held after the event: bit 0 left, bit 1 right, bit 2 middle.
 struct MouseEvent {
@@ -50,6 +62,7 @@ struct MouseEvent {
   std::uint8_t buttons = 0;
   int row = 1;
   int col = 1;
+  std::optional<MouseDetail> detail{};
   friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 std::ostream& operator<<(std::ostream&, const MouseEvent&);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <utility>
 
 namespace platform {
@@ -30,6 +31,7 @@ Frame Machine::frame() const {
   f.cursor_shape = video_.cursor_shape();
   f.blink = video_.blink();
   f.monochrome = video_.mode() == video::mode_mono_text;
+  f.mouse_installed = mouse_.installed();
   f.pointer_visible = mouse_.pointer_visible();
   const auto s = mouse_.state();
   f.pointer_row = s.y / 8 + 1;
@@ -56,7 +58,7 @@ bool Machine::wait_for_input(std::optional<std::int64_t> timeout_cs) {
       if (std::holds_alternative<MouseEvent>(input_.front()) && ++stalled_waits_ >= 3) {
         const auto m = std::get<MouseEvent>(input_.front());
         input_.pop();
-        mouse_.apply(m.row, m.col, m.buttons);
+        mouse_.apply(m);
         stalled_waits_ = 0;
         continue;
       }
@@ -115,7 +117,7 @@ std::uint16_t KeyboardBios::read() {
       // A mouse event before the key: the driver takes it on the way.
       const auto m = std::get<MouseEvent>(in.front());
       in.pop();
-      machine_.mouse_.apply(m.row, m.col, m.buttons);
+      machine_.mouse_.apply(m);
       continue;
     }
     machine_.wait_for_input(std::nullopt);
@@ -159,7 +161,7 @@ MouseDriver::State MouseDriver::read() {
     if (const auto* m = std::get_if<MouseEvent>(&in.front())) {
       const MouseEvent e = *m;
       in.pop();
-      apply(e.row, e.col, e.buttons);
+      apply(e);
     }
   }
   machine_.stalled_waits_ = 0;
@@ -184,14 +186,25 @@ void MouseDriver::set_sensitivity(std::uint16_t h, std::uint16_t v, std::uint16_
   sensitivity_ = {h, v, threshold};
 }
 
-void MouseDriver::apply(int row, int col, std::uint8_t buttons) {
-  row = row < 1 ? 1 : (row > video::rows ? video::rows : row);
-  col = col < 1 ? 1 : (col > video::cols ? video::cols : col);
+void MouseDriver::apply(const MouseEvent& e) {
+  const auto buttons = static_cast<std::uint16_t>(e.buttons & 0x07);
+  if (e.detail) {
+    const auto x = static_cast<std::uint16_t>(e.detail->x > 639 ? 639 : e.detail->x);
+    const auto y = static_cast<std::uint16_t>(e.detail->y > 199 ? 199 : e.detail->y);
+    mickeys_x_ += e.detail->mickeys_x;
+    mickeys_y_ += e.detail->mickeys_y;
+    state_ = State{buttons, x, y};
+    return;
+  }
+  // Only the cell is known: the pointer stands at its top left corner and the motion is
+  // what it takes to get there.
+  const int row = e.row < 1 ? 1 : (e.row > video::rows ? video::rows : e.row);
+  const int col = e.col < 1 ? 1 : (e.col > video::cols ? video::cols : e.col);
   const auto x = static_cast<std::uint16_t>((col - 1) * 8);
   const auto y = static_cast<std::uint16_t>((row - 1) * 8);
   mickeys_x_ += x - state_.x;
   mickeys_y_ += (y - state_.y) * 2;
-  state_ = State{static_cast<std::uint16_t>(buttons & 0x07), x, y};
+  state_ = State{buttons, x, y};
 }
 
 // --- console ---
@@ -243,6 +256,11 @@ void Console::put(std::uint8_t c) {
 }
 
 // --- front end default ---
+
+WaitResult WaitResult::signalled(int sig) {
+  const char* name = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "?";
+  return end(128 + sig, std::string("Programm beendet durch Signal ") + name + ".");
+}
 
 WaitResult FrontEnd::pause(InputQueue& queue, std::int64_t cs) {
   const std::int64_t deadline = now_cs() + cs;

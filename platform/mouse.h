@@ -4,6 +4,8 @@
 // x = (col - 1) * 8, y = (row - 1) * 8.
 #include <cstdint>
 
+#include "platform/input.h"
+
 namespace platform {
 
 class Machine;
@@ -54,7 +56,7 @@ class MouseDriver {
  private:
   friend class Machine;
   friend class KeyboardBios;
-  void apply(int row, int col, std::uint8_t buttons);
+  void apply(const MouseEvent& e);
 
   Machine& machine_;
   bool installed_ = false;

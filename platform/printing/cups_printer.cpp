@@ -163,7 +163,7 @@ QueueState query(http_t* http, std::string_view queue) {
 
 std::string in_quotes(std::string_view queue) { return "\"" + std::string(queue) + "\""; }
 
-std::string with_reasons(std::string text, const std::string& reasons) {
+std::string with_reasons(const std::string& text, const std::string& reasons) {
   return reasons.empty() ? text : text + ": " + reasons;
 }
 

@@ -16,15 +16,6 @@ namespace {
 constexpr std::size_t read_size = 4096;
 constexpr std::string_view bell = "\a";
 
-const char* signal_name(int sig) {
-  switch (sig) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "?";
-  }
-}
-
 }  // namespace
 
 std::int64_t monotonic_ms() {
@@ -96,8 +87,7 @@ bool TerminalFrontEnd::handle_signals(WaitResult& end) {
   if (p.continued) resume();
   if (p.resized && !p.continued) check_size();
   if (p.terminate != 0) {
-    end = WaitResult::end(128 + p.terminate,
-                          std::string("Programm beendet durch Signal ") + signal_name(p.terminate) + ".");
+    end = WaitResult::signalled(p.terminate);
     return true;
   }
   return false;

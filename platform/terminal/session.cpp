@@ -29,18 +29,6 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
-void print_error(std::string_view message) {
-  std::string line = printable_message(message);
-  if (line.empty()) return;
-  line.push_back('\n');
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 }  // namespace
 
 std::string printable_message(std::string_view message) {
@@ -56,16 +44,28 @@ std::string printable_message(std::string_view message) {
   return out;
 }
 
+void print_message(std::string_view message) {
+  std::string line = printable_message(message);
+  if (line.empty()) return;
+  line.push_back('\n');
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 int run_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   const std::string_view term = env("TERM");
   if (term == "dumb") {
-    print_error("Das Terminal (TERM=dumb) kann keine Bildschirmmasken zeigen.");
+    print_message("Das Terminal (TERM=dumb) kann keine Bildschirmmasken zeigen.");
     return no_terminal_exit_code;
   }
   std::string error;
   const std::optional<int> fd = Tty::open_controlling(error);
   if (!fd) {
-    print_error(error);
+    print_message(error);
     return no_terminal_exit_code;
   }
   int exit_code = 0;
@@ -88,7 +88,7 @@ int run_session(const std::function<int(Machine&)>& program, PrinterPort& printe
     }
     front_end.close();
   }
-  print_error(message);
+  print_message(message);
   return exit_code;
 }
 

@@ -26,5 +26,7 @@ int run_session(const std::function<int(Machine&)>& program, PrinterPort& printe
 
 // A message for stderr: UTF-8 kept, anything else read as CP437, control bytes dropped.
 [[nodiscard]] std::string printable_message(std::string_view message);
+// Writes it to stderr as one line (nothing for an empty message).
+void print_message(std::string_view message);
 
 }  // namespace platform::terminal

@@ -30,6 +30,26 @@ TEST(Keyboard, KeysAndMouseEventsArriveInOrder) {
   EXPECT_EQ(m.keyboard().read(), std::uint16_t{0x3B << 8});
 }
 
+TEST(Mouse, AFinerPositionAndTheDevicesMotionReachTheDriver) {
+  Headless h;
+  auto& m = h.machine();
+  ASSERT_EQ(m.mouse().reset(), 0xFFFF);
+  m.mouse().motion();
+  // Pixel 100, scan line 50 of the window: cell 4, 12; driver 88, 25.
+  m.input().push(MouseEvent{MouseAction::move, 0, 4, 12, MouseDetail{88, 25, -7, 30}});
+  m.input().push(MouseEvent{MouseAction::press, 1, 4, 12, MouseDetail{700, 250, 2, 0}});
+  auto s = m.mouse().read();
+  EXPECT_EQ(s.x, 88);
+  EXPECT_EQ(s.y, 25);
+  s = m.mouse().read();
+  EXPECT_EQ(s.buttons, 1);
+  EXPECT_EQ(s.x, 639);  // kept on the driver's screen
+  EXPECT_EQ(s.y, 199);
+  const auto motion = m.mouse().motion();
+  EXPECT_EQ(motion.dx, -5);
+  EXPECT_EQ(motion.dy, 30);
+}
+
 TEST(Keyboard, MouseEventsAreDroppedWithoutADriverReset) {
   Headless h;
   h.click(1, 1).key(keys::enter);

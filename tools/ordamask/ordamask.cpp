@@ -28,7 +28,12 @@ struct Loaded {
   std::vector<std::uint8_t> bytes;
   std::string name;  // blank for a file
   std::string file;
+  std::string position = "0101";  // where render draws it without RRCC: a help mask at its "pos"
 };
+
+bool is_position(std::string_view s) {
+  return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // A help mask of a library, named LIBRARY:NAME; nullopt (and no message) when `name`
 // is not of that form or the library is no file.
@@ -56,9 +61,11 @@ std::optional<std::optional<Loaded>> load_from_library(std::string_view name, st
     return std::optional<Loaded>{};
   }
   const std::size_t length = std::max(r.length, helpfiles::library_name_width);
-  return Loaded{{record.begin() + helpfiles::library_name_width, record.begin() + static_cast<std::ptrdiff_t>(length)},
+  Loaded loaded{{record.begin() + helpfiles::library_name_width, record.begin() + static_cast<std::ptrdiff_t>(length)},
                 std::string(mask),
                 {}};
+  if (const auto pos = helpfiles::inspect(loaded.bytes).position; pos && is_position(*pos)) loaded.position = *pos;
+  return loaded;
 }
 
 std::optional<Loaded> load(std::string_view name, bool allow_file, std::ostream& err) {
@@ -85,10 +92,6 @@ std::optional<Loaded> load(std::string_view name, bool allow_file, std::ostream&
   }
   err << "ordamask: unknown mask '" << name << "' (ordamask list shows the built-in masks)\n";
   return std::nullopt;
-}
-
-bool is_position(std::string_view s) {
-  return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int list(std::ostream& out) {
@@ -118,7 +121,7 @@ int picture(std::span<const std::uint8_t, platform::video::screen_bytes> cells, 
 }
 
 int draw(const Loaded& m, std::span<const std::string_view> options, std::ostream& out, std::ostream& err) {
-  std::string_view position = "0101";
+  std::string_view position = m.position;
   bool ansi = false;
   std::string_view png;
   for (std::size_t i = 0; i < options.size(); ++i) {

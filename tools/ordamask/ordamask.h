@@ -34,7 +34,7 @@ inline constexpr std::string_view usage_text =
     "                                         --ansi: mit den Farben als ANSI-Folgen\n"
     "                                         --png BILD.png: als VGA-Bild\n"
     "  ordamask png BILD DATEI.png            ein Bildschirmabbild (4000 Bytes) als VGA-Bild\n"
-    "  (eine Hilfemaske einer Bibliothek heißt BIBLIOTHEK.frm:NAME)\n"
+    "  (eine Hilfemaske einer Bibliothek heißt BIBLIOTHEK.frm:NAME, gezeichnet an ihrem \"pos\")\n"
     "  ordamask help list DATEI.frm           die Hilfemasken: NAME GRÖSSE POSITION VERWEISE\n"
     "  ordamask help add|replace DATEI.frm QUELLE.mask\n"
     "                                         die Hilfemasken der Quelle, geprüft, speichern\n"

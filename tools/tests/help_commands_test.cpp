@@ -92,9 +92,10 @@ TEST(OrdamaskHelp, AddListReplaceRemove) {
   EXPECT_EQ(r.out, "replaced rechner (71 bytes)\nreplaced zahlen (65 bytes)\n");
 
   // The stored mask is drawn as the help module would find it.
-  r = ordamask({"render", lib + ":zahlen", "0612"});
+  // The stored mask is drawn where the help module shows it: at its "pos", row 6 column 12.
+  r = ordamask({"render", lib + ":zahlen"});
   EXPECT_EQ(r.code, exit_ok) << r.err;
-  EXPECT_NE(r.out.find("Wie beim Taschenrechner."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n" + std::string(11, ' ') + "█ Wie beim Taschenrechner."), std::string::npos) << r.out;
 
   r = ordamask({"help", "remove", lib, "zahlen"});
   EXPECT_EQ(r.code, exit_ok) << r.err;

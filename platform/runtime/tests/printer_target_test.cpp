@@ -45,7 +45,7 @@ TEST(PrinterTarget, TheSettingNamesTheTarget) {
 TEST(PrinterTarget, TheSettingNamesAPdfFileOrAPrintQueue) {
   using Env = std::vector<std::string>;
   using Kind = PrinterSetting::Kind;
-  const auto setting = [](std::string value) { return printer_setting(Env{"ORDALIS_PRINTER=" + value}); };
+  const auto setting = [](const std::string& value) { return printer_setting(Env{"ORDALIS_PRINTER=" + value}); };
   EXPECT_EQ(printer_setting(Env{}), (PrinterSetting{Kind::file, "LPT1.PRN"}));
   EXPECT_EQ(setting("/dev/usb/lp0"), (PrinterSetting{Kind::file, "/dev/usb/lp0"}));
   EXPECT_EQ(setting("pdf:/home/verkauf/Vertrag-%d.pdf"), (PrinterSetting{Kind::pdf, "/home/verkauf/Vertrag-%d.pdf"}));

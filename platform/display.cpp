@@ -1,0 +1,80 @@
+#include "platform/display.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "platform/terminal/session.h"
+#include "platform/window/frontend.h"
+
+namespace platform {
+
+using terminal::print_message;
+
+std::optional<Display> choose_display(std::span<const std::string_view> args, std::string_view setting,
+                                      std::string& error) {
+  std::optional<Display> chosen;
+  if (setting == "window") {
+    chosen = Display::window;
+  } else if (setting == "terminal" || setting.empty()) {
+    chosen = Display::terminal;
+  } else {
+    error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
+    return std::nullopt;
+  }
+  for (const auto a : args) {
+    if (a == "--window") {
+      chosen = Display::window;
+    } else if (a == "--terminal") {
+      chosen = Display::terminal;
+    } else {
+      error = "Unbekannte Angabe \"" + std::string(a) + "\" (möglich: --window, --terminal).";
+      return std::nullopt;
+    }
+  }
+  return chosen;
+}
+
+int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
+  std::string error;
+  auto front_end = window::WindowFrontEnd::open(error);
+  if (!front_end) {
+    print_message(error);
+    return terminal::no_terminal_exit_code;
+  }
+  int exit_code = 0;
+  std::string message;
+  {
+    SystemClock clock;
+    try {
+      Machine machine(*front_end, clock, printer, process_environment(), executable_directory());
+      exit_code = program(machine);
+    } catch (const RunEnded& e) {
+      exit_code = e.exit_code;
+      message = e.message;
+    } catch (const std::exception& e) {
+      exit_code = terminal::internal_error_exit_code;
+      message = std::string("Interner Fehler: ") + e.what();
+    } catch (...) {
+      exit_code = terminal::internal_error_exit_code;
+      message = "Interner Fehler.";
+    }
+    front_end.reset();
+  }
+  print_message(message);
+  return exit_code;
+}
+
+int run_on_display(std::span<const std::string_view> display_args, const std::function<int(Machine&)>& program,
+                   PrinterPort& printer) {
+  const char* setting = std::getenv(std::string(display_setting).c_str());
+  std::string error;
+  const auto display = choose_display(display_args, setting ? setting : "", error);
+  if (!display) {
+    print_message(error);
+    return usage_exit_code;
+  }
+  if (*display == Display::window) return run_window_session(program, printer);
+  return terminal::run_session(program, printer);
+}
+
+}  // namespace platform
