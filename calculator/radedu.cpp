@@ -6,6 +6,8 @@
 #include <string>
 
 #include "calculator/arithmetic.h"
+#include "forms/access/direct_calls.h"
+#include "forms/access/form.h"
 #include "forms/access/keys.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/rarevoz.h"
@@ -76,7 +78,7 @@ constexpr KeyNumber key_of_button(std::string_view name) {
 class Radedu final : public platform::Program {
  public:
   Radedu(platform::Machine& machine, forms::Rarevoz& engine)
-      : engine_(engine), tm_(machine, &engine, masks::calculator::all()) {}
+      : engine_(machine, &engine), tm_(engine_, masks::calculator::all()) {}
 
   int call(std::span<char> parameter) override;
 
@@ -101,8 +103,9 @@ class Radedu final : public platform::Program {
   [[nodiscard]] forms::Status status() { return tm_.status.span(); }
   [[nodiscard]] forms::MaskBytes mask() { return tm_.mask; }
 
-  forms::Rarevoz& engine_;
+  forms::access::DirectEngineCalls engine_;
   forms::access::Termpr tm_;
+  forms::access::Form form_{tm_};
   Arithmetic calc_;
   std::array<std::uint8_t, platform::video::screen_bytes> saved_screen_{};
   Text<4> position_{start_position};  // where the window stands
@@ -245,14 +248,11 @@ Radedu::Next Radedu::click() {
 // go, or holding still for more than 5 hundredths, ends the drag.
 void Radedu::drag() {
   for (;;) {
-    tm_.timeout = drag_time_out;
-    tm_.tmwaitkey();
-    tm_.timeout = no_time_out;
-    if (tm_.event() != EventCode::drag) break;
+    const forms::access::Input in = form_.wait_key(window_zone, drag_time_out);
+    if (in.event != EventCode::drag) break;
     restore_caller_screen();
-    tm_.set_zone_position(window_zone, Text<4>(tm_.pointer.view().substr(0, 4)));
-    tm_.set_zone(window_zone);
-    tm_.tmshowmask();
+    tm_.set_zone_position(window_zone, in.pointer);
+    form_.show_zone(window_zone);
   }
   tm_.value.blank();
   tm_.set_key(KeyNumber::none);
@@ -270,9 +270,8 @@ void Radedu::move(KeyNumber key) {
   Text<4> pos;
   pos.set_number(row * 100 + col);
   tm_.set_zone_position(window_zone, pos);
-  tm_.set_zone(window_zone);
-  tm_.tmshowmask();
-  engine_.fdclearkey(status());  // keys typed while the window moved are dropped
+  form_.show_zone(window_zone);
+  form_.clear_keys();  // keys typed while the window moved are dropped
 }
 
 // The help window over the calculator, until any key or click.
@@ -280,19 +279,15 @@ void Radedu::help() {
   tm_.timeout = no_time_out;
   pressed_ = false;
   open(help_zone, help_mask);
-  tm_.tmwaitkey();
+  form_.wait_key(help_zone);
   restore_caller_screen();
-  tm_.set_zone(window_zone);
-  tm_.tmshowmask();
+  form_.show_zone(window_zone);
 }
 
 // The mask loaded into the zone at the window's position and shown.
 void Radedu::open(unsigned zone, std::string_view name) {
-  tm_.set_zone(zone);
-  tm_.mask_position = position_;
-  tm_.mask_name = name;
-  tm_.tmloadmask();
-  tm_.tmshowmask();
+  form_.load(zone, name, position_.view());
+  form_.show_zone(zone);
 }
 
 void Radedu::restore_caller_screen() {
@@ -307,15 +302,11 @@ void Radedu::restore_caller_screen() {
 
 void Radedu::show(const Output& out) {
   for (const Shown& s : out.items()) {
-    tm_.set_zone(window_zone);
-    tm_.field_name = field_name(s.field);
-    tm_.value = s.text();
     if (s.highlighted) {
-      tm_.set_colour(result_attribute);
-      tm_.tmcoloron();
+      form_.show_in(result_attribute, window_zone, field_name(s.field), s.text());
+    } else {
+      form_.show(window_zone, field_name(s.field), s.text());
     }
-    tm_.tmshowvalue();
-    tm_.tmcoloroff();
   }
 }
 

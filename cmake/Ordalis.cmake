@@ -4,6 +4,9 @@ add_library(ordalis_options INTERFACE)
 target_include_directories(ordalis_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_compile_options(ordalis_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough -Werror)
+# Functions and data in sections of their own, so that a shared module linked from the
+# static libraries keeps only what it uses (--gc-sections).
+target_compile_options(ordalis_options INTERFACE -ffunction-sections -fdata-sections)
 if(ORDALIS_SANITIZE)
   target_compile_options(ordalis_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)

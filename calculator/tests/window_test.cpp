@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculator/radedu.h"
+#include "forms/access/direct_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/rarevoz.h"
 #include "platform/headless/headless.h"
@@ -140,7 +141,8 @@ struct Session {
 
   platform::headless::Headless h;
   forms::Rarevoz engine{h.machine()};
-  forms::access::Termpr caller{h.machine(), &engine, {}};
+  forms::access::DirectEngineCalls calls{h.machine(), &engine};
+  forms::access::Termpr caller{calls, {}};
   Image caller_screen{};
 };
 

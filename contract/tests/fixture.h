@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,13 +82,7 @@ struct OrdalisRun {
   [[nodiscard]] bool finished() const { return !ended.has_value(); }
 
   [[nodiscard]] std::filesystem::path settings() const { return dir / "VERTRAG.DAT"; }
-  [[nodiscard]] Image visible() {
-    Image img{};
-    const auto& v = h.machine().video();
-    const auto page = v.page(v.active_page());
-    std::copy_n(page.begin(), img.size(), img.begin());
-    return img;
-  }
+  [[nodiscard]] Image visible() const { return h.visible(); }
   [[nodiscard]] const std::vector<std::string>& pages() { return h.printer().pages(); }
 
   runtime::testing::TempDir dir;
@@ -98,7 +93,14 @@ struct OrdalisRun {
   int exit_code = -1;
 };
 
-// The current directory for the length of a test.
+// Where the build put the programs, the help module and the shipped help:
+// ORDALIS_BIN_DIR, which the test runner sets; else bin/ beside the tests' own folder.
+inline std::filesystem::path bin_dir() {
+  if (const char* dir = std::getenv("ORDALIS_BIN_DIR")) return dir;
+  return platform::executable_directory().parent_path() / "bin";
+}
+
+// The current directory for the length of a test (ORDALIS keeps its files there).
 class InDirectory {
  public:
   explicit InDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
@@ -112,15 +114,6 @@ class InDirectory {
   std::filesystem::path old_;
 };
 
-// Where two screens differ: "row r col c: 'x' 7f / 'y' 30", empty when they are equal.
-inline std::string first_difference(const Image& a, const Image& b) {
-  for (std::size_t i = 0; i < a.size(); i += 2) {
-    if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-      const std::size_t cell = i / 2;
-      return "row " + std::to_string(cell / 80 + 1) + " col " + std::to_string(cell % 80 + 1);
-    }
-  }
-  return {};
-}
+using platform::headless::first_difference;
 
 }  // namespace contract::testing

@@ -1,10 +1,9 @@
 // User entry, key waits, mouse clicks, key numbers and the help call.
+#include "forms/access/engine_calls.h"
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
 #include "forms/access/termpr.h"
-#include "forms/engine/entry_table.h"
 #include "platform/cp437.h"
-#include "platform/machine.h"
 #include "platform/program_names.h"
 
 namespace forms::access {
@@ -30,16 +29,15 @@ void Termpr::tmentryresume() {
     object_name = field_name.view();
     set_event(EventCode::key);
     set_end(EndCode::none);
-    if (!fetch(z)) {
+    if (!take(z)) {
       set_key(KeyNumber::esc);
       status = status::refused;
       return;
     }
-    position = zones_.entry(z).position;
     entry_index = kept_entry_index;
     kept_entry_index = first_entry_index;
     fd_userentry();
-    write_back(z);  // the mask now holds the entered values
+    give_back(z);  // the mask now holds the entered values
     set_event(EventCode::key);
     key_number = key_of(exit_code);
     set_end(EndCode::none);
@@ -70,8 +68,7 @@ void Termpr::tmwaitkey() {
   for (;;) {
     std::size_t z = 0;
     if (!zone_valid(z)) return;
-    fetch(z);  // the key wait itself needs no mask; the message has told about an empty zone
-    position = zones_.entry(z).position;
+    take(z);  // the key wait itself needs no mask; the message has told about an empty zone
     fd_getkey();
     end_code = function_code;
     set_event(EventCode::key);
@@ -90,7 +87,7 @@ void Termpr::tmevaluate() {
   if (status == status::ok) {
     if (letter_of(key())) tmhotkey();
   } else if (status == status::mouse_pressed) {
-    const std::int32_t now = machine_.time_of_day_cs();
+    const std::int32_t now = calls_.time_of_day_cs();
     // A click more than 30 hundredths after the one that began the sequence begins a new
     // one; so does the first click after midnight.
     if (now - last_click_cs_ > double_click_cs || now < last_click_cs_) {
@@ -139,9 +136,12 @@ void Termpr::tmkeyname() {
   set_key(KeyNumber::none);
   set_end(EndCode::none);
   set_event(EventCode::key);
-  if (const auto b = keys::button_key(hit_object_name.trimmed())) {
-    set_key(b->key_number);
-    set_end(b->end_code);
+  const std::string_view name = hit_object_name.trimmed();
+  for (const auto& b : setup_.key_names) {
+    if (b.name != name) continue;
+    set_key(b.key_number);
+    set_end(b.end_code);
+    return;
   }
 }
 
@@ -150,12 +150,11 @@ void Termpr::tmpointer() {
   if (!zone_check()) return;
   const std::size_t z = *zone_index();
   object_name = field_name.view();
-  if (zones_.entry(z).empty()) {
+  if (!in_buffer() && zones_.entry(z).empty()) {
     hit_object_name.blank();
     return;
   }
-  fetch(z);
-  position = zones_.entry(z).position;
+  take(z);
   fd_testposition();
   hit_object_name = object_name.view();
   if (kind[0] == mask::letter(mask::RecordType::button) && preceding == status::mouse_pressed) {
@@ -174,7 +173,7 @@ void Termpr::tmpointer() {
     value_field = value_field == "J" ? "N" : "J$";
     fd_putvalue(mask);
     fd_showfield(mask);
-    write_back(z);
+    give_back(z);
   }
 }
 
@@ -207,11 +206,7 @@ bool Termpr::call_help() {
 }
 
 void Termpr::tmhelp() {
-  // The module reaches the engine of this run through its C entry table.
-  std::optional<OrdalisEngineEntries> table;
-  if (engine_) table = entry_table(*engine_);
-  const void* host = table ? &*table : nullptr;
-  if (!machine_.modules().call(platform::program_names::help_module, host, help.bytes())) {
+  if (!calls_.call_module(platform::program_names::help_module, help.bytes())) {
     show(messages::help_missing);
     status = status::refused;
     return;

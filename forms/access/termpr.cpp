@@ -1,10 +1,10 @@
 // Start and end, the zone number check, messages and waits.
 #include "forms/access/termpr.h"
 
+#include "forms/access/engine_calls.h"
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
 #include "platform/cp437.h"
-#include "platform/machine.h"
 
 namespace forms::access {
 
@@ -16,8 +16,8 @@ constexpr std::uint8_t message_attribute = 0x4C;  // light red on red
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 }  // namespace
 
-Termpr::Termpr(platform::Machine& machine, Rarevoz* engine, std::span<const mask::NamedMask> masks)
-    : machine_(machine), engine_(engine), masks_(masks), status_line_(masks::access::statuszeile) {
+Termpr::Termpr(EngineCalls& calls, std::span<const mask::NamedMask> masks, LayerSetup setup)
+    : calls_(calls), masks_(masks), setup_(setup), status_line_(masks::access::statuszeile) {
   blank(mask);
 }
 
@@ -75,6 +75,17 @@ void Termpr::write_back(std::size_t zone) {
   if (!zones_.write_back(zone, mask)) show(messages::zone_empty);
 }
 
+bool Termpr::take(std::size_t zone) {
+  if (in_buffer()) return true;
+  if (!fetch(zone)) return false;
+  position = zones_.entry(zone).position;
+  return true;
+}
+
+void Termpr::give_back(std::size_t zone) {
+  if (!in_buffer()) write_back(zone);
+}
+
 // --- messages ---
 
 void Termpr::show(std::string_view message) {
@@ -83,6 +94,15 @@ void Termpr::show(std::string_view message) {
 }
 
 void Termpr::tmmessage() {
+  // In the mask buffer workspace the position field is where the mask stands: it is
+  // the mask's again once the message is gone.
+  struct KeptPosition {
+    Termpr& tm;
+    Text<4> kept;
+    ~KeptPosition() {
+      if (tm.in_buffer()) tm.position = kept;
+    }
+  } keep{*this, position};
   last_zone_ = no_scanned_zone;
   position = status_line_position;
   const MaskBytes line(status_line_);
@@ -97,8 +117,8 @@ void Termpr::tmmessage() {
   }
   if (!found) {
     // The engine cannot show it: the plain console, and one key to go on.
-    machine_.console().write_line(value.trimmed());
-    machine_.console().read_char();
+    calls_.console_line(value.trimmed());
+    calls_.console_read();
     return;
   }
   Text<20> saved_colour;
@@ -132,9 +152,9 @@ void Termpr::tmstart() {
   if (ok()) return;  // another program of the run started the engine
   start_flag = 'J';
   options[0] = '0';
-  if (!engine_) {
-    machine_.console().write_line(messages::engine_missing);
-    machine_.end_run(return_code);
+  if (!calls_.engine_loaded()) {
+    calls_.console_line(messages::engine_missing);
+    calls_.end_run(return_code);
   }
   fd_rarevoz();
   if (!ok()) {
@@ -154,35 +174,19 @@ void Termpr::tmstart() {
   register_keys();
 }
 
-namespace {
-
-// One environment entry: the name before the first '=', the value up to a second '='.
-struct Setting {
-  Text<80> name;
-  Text<20> value;
-};
-
-Setting split_setting(std::string_view entry) {
-  Setting s;
-  const auto eq = entry.find('=');
-  s.name = entry.substr(0, eq);
-  if (eq != std::string_view::npos) {
-    s.value = entry.substr(eq + 1, entry.find('=', eq + 1) - (eq + 1));
-    for (char& c : s.value.bytes) c = platform::cp437::to_upper(c);
-  }
-  return s;
-}
-
-}  // namespace
-
-void Termpr::read_environment() {
+void Termpr::tmreadenvironment(const std::function<void(const Setting&)>& apply) {
   fd_startenv();
   Text<128> line;
   // The engine ends the walk at the end of the environment; the bound only guards it.
   for (int i = 0; i < max_scan_steps && ok(); ++i) {
     fd_readenv(line.span());
     if (!ok()) break;
-    const Setting s = split_setting(line.view());
+    apply(split_setting(line.view()));
+  }
+}
+
+void Termpr::read_environment() {
+  tmreadenvironment([&](const Setting& s) {
     if (s.name == "FDDISP") {
       if (s.value == "BIOS") options[0] = '0';
       if (s.value == "COMPATIBLE") options[0] = '1';
@@ -190,7 +194,7 @@ void Termpr::read_environment() {
       if (s.value == "FALSE") options[3] = '0';
       if (s.value == "TRUE") options[3] = '1';
     }
-  }
+  });
 }
 
 void Termpr::register_keys() {
@@ -210,12 +214,12 @@ void Termpr::tmend() {
 // --- waits ---
 
 void Termpr::tmdelaystart() {
-  delay_start_cs_ = machine_.time_of_day_cs();
+  delay_start_cs_ = calls_.time_of_day_cs();
   delay_flag = delay_running;
 }
 
 void Termpr::tmdelaycheck() {
-  const std::int32_t now = machine_.time_of_day_cs();
+  const std::int32_t now = calls_.time_of_day_cs();
   // A reading before the start means midnight has passed: the wait is over.
   if (now < delay_start_cs_ || std::int64_t{now} - delay_cs > delay_start_cs_) delay_flag = delay_elapsed;
 }
@@ -223,15 +227,15 @@ void Termpr::tmdelaycheck() {
 void Termpr::tmdelaywait() {
   tmdelaycheck();
   while (delay_flag != delay_elapsed) {
-    const std::int64_t rest = std::int64_t{delay_start_cs_} + delay_cs + 1 - machine_.time_of_day_cs();
-    machine_.pause(rest > 0 ? rest : 1);
+    const std::int64_t rest = std::int64_t{delay_start_cs_} + delay_cs + 1 - calls_.time_of_day_cs();
+    calls_.pause(rest > 0 ? rest : 1);
     tmdelaycheck();
   }
 }
 
 void Termpr::pause_after_hiding() {
   // More than 5 hundredths.
-  machine_.pause(6);
+  calls_.pause(6);
 }
 
 }  // namespace forms::access

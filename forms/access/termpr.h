@@ -1,11 +1,14 @@
 #pragma once
 // TERMPR, the mask access layer that every program showing masks carries. Each program
 // has its own instance with its own zones, pool, mask buffer and interface fields; all
-// instances drive the one forms engine of the run.
+// instances drive the one forms engine of the run, through the engine calls they are
+// given (engine_calls.h).
 //
 // The operations take no arguments: the program sets the interface fields below, calls
 // an operation, and reads the fields it fills.
 //
+//   DirectEngineCalls calls(machine, &engine);
+//   Termpr tm(calls, masks::contract::all());
 //   tm.tmstart();
 //   tm.zone_number.set_number(1);
 //   tm.mask_name = "ordalis";
@@ -19,10 +22,12 @@
 // (light red on red) and wait for a key; where the engine cannot show them they go to
 // the plain console. Every operation that refused or failed leaves status "99".
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "forms/access/environment.h"
 #include "forms/access/fields.h"
 #include "forms/access/help_request.h"
 #include "forms/access/keys.h"
@@ -31,17 +36,34 @@
 #include "forms/engine/mask.h"
 #include "forms/engine/rarevoz.h"
 
-namespace platform {
-class Machine;
-}
-
 namespace forms::access {
+
+class EngineCalls;
+
+// Where the layer keeps the masks it works on.
+enum class Workspace : std::uint8_t {
+  // Each mask in its numbered zone of the pool, fetched into the mask buffer for every
+  // engine call and written back afterwards (the programs).
+  zones,
+  // One mask at a time, in the mask buffer itself, at the position field: the caller
+  // copies masks in and out of the buffer (the help module, whose masks come from its
+  // library file). The zone number stays "01"; tmloadmask copies the named mask into
+  // the buffer and takes its position, tmshowmask shows the buffer.
+  mask_buffer,
+};
+
+// How a program carries the layer.
+struct LayerSetup {
+  Workspace workspace = Workspace::zones;
+  // The key-button names tmkeyname knows, in the order it tests them.
+  std::span<const keys::ButtonKey> key_names = keys::button_keys;
+};
 
 class Termpr {
  public:
-  // `engine` is the run's engine; null when it cannot be loaded (then tmstart ends the
-  // run). `masks` are the program's own masks, loaded by name.
-  Termpr(platform::Machine& machine, Rarevoz* engine, std::span<const mask::NamedMask> masks);
+  // `calls` reach the run's engine (when it cannot be loaded, tmstart ends the run);
+  // `masks` are the program's own masks, loaded by name. Both must outlive the layer.
+  Termpr(EngineCalls& calls, std::span<const mask::NamedMask> masks, LayerSetup setup = {});
   Termpr(const Termpr&) = delete;
   Termpr& operator=(const Termpr&) = delete;
 
@@ -125,36 +147,8 @@ class Termpr {
   void tmmessage();      // shows `value`, waits for a key, blanks it again
   void tmengineerror();  // "RAREVOZ ERROR: " + status + "/" + field name
 
-  // --- for tests and tools ---
-  [[nodiscard]] const ZonePool& zones() const { return zones_; }
-  // Zone `number` (01..10); an empty entry for any other number.
-  [[nodiscard]] const ZoneEntry& zone(unsigned number) const;
-  // The zone's position (the calculator moves its window this way). Ignored for a number
-  // outside 01..10.
-  void set_zone_position(unsigned number, const Text<4>& pos);
-  [[nodiscard]] Rarevoz* engine() const { return engine_; }
-  [[nodiscard]] platform::Machine& machine() const { return machine_; }
-
- private:
-  // The zone table index of zone_number, when it is 01..10.
-  [[nodiscard]] std::optional<std::size_t> zone_index() const;
-  bool zone_check();                    // before every zone operation; restarts the engine's scan on a zone switch
-  bool zone_valid(std::size_t& index);  // range only; refuses with the message
-  void refuse_zone();
-  bool fetch(std::size_t zone);
-  // The current zone's mask in the buffer and its position in the position field, for an
-  // engine call on it; nullopt (status "99") for a zone number out of range or an empty zone.
-  std::optional<std::size_t> fetch_current();
-  void write_back(std::size_t zone);
-  void show(std::string_view message);
-  void pause_after_hiding();
-  void click_under_pointer();
-  void resolve_hit();
-  void read_environment();
-  void register_keys();
-  bool call_help();
-
-  // Engine calls with the layer's parameter fields; status "99" without an engine.
+  // --- engine calls with the layer's parameter fields (the mask buffer unless a mask is
+  // given); status "99" without an engine ---
   void fd_rarevoz();
   void fd_findstart();
   void fd_findnext(MaskBytes m);
@@ -175,12 +169,55 @@ class Termpr {
   void fd_startenv();
   void fd_readenv(std::span<char, 128> line);
   void fd_end();
-  template <class F>
-  void engine_call(F&& f);
+  void fd_clearkey();
+  void fd_getscreen(ScreenImage image);
+  void fd_putscreen(ConstScreenImage image);
 
-  platform::Machine& machine_;
-  Rarevoz* engine_;
+  // --- the environment ---
+  // Every entry of the environment the engine hands out (fdstartenv, fdreadenv), split
+  // into its name and its upper-cased value.
+  void tmreadenvironment(const std::function<void(const Setting&)>& apply);
+
+  // --- for tests and tools ---
+  [[nodiscard]] const ZonePool& zones() const { return zones_; }
+  // Zone `number` (01..10); an empty entry for any other number.
+  [[nodiscard]] const ZoneEntry& zone(unsigned number) const;
+  // The zone's position (the calculator moves its window this way). Ignored for a number
+  // outside 01..10.
+  void set_zone_position(unsigned number, const Text<4>& pos);
+  // The engine calls, also for the programs' own calls of entry points the layer does
+  // not wrap (fdgetscreen, fdclearkey, ...).
+  [[nodiscard]] EngineCalls& calls() const { return calls_; }
+
+ private:
+  // The zone table index of zone_number, when it is 01..10.
+  [[nodiscard]] std::optional<std::size_t> zone_index() const;
+  bool zone_check();                    // before every zone operation; restarts the engine's scan on a zone switch
+  bool zone_valid(std::size_t& index);  // range only; refuses with the message
+  void refuse_zone();
+  bool fetch(std::size_t zone);
+  // The current zone's mask in the buffer and its position in the position field, for an
+  // engine call on it; nullopt (status "99") for a zone number out of range or an empty zone.
+  std::optional<std::size_t> fetch_current();
+  void write_back(std::size_t zone);
+  // The current mask into the mask buffer and its position into the position field (in
+  // the mask buffer workspace both are there already); false for an empty zone.
+  bool take(std::size_t zone);
+  void give_back(std::size_t zone);
+  [[nodiscard]] bool in_buffer() const { return setup_.workspace == Workspace::mask_buffer; }
+  // The program's mask of that name into the mask buffer, the rest blank.
+  bool copy_mask(const Text<12>& name);
+  void show(std::string_view message);
+  void pause_after_hiding();
+  void click_under_pointer();
+  void resolve_hit();
+  void read_environment();
+  void register_keys();
+  bool call_help();
+
+  EngineCalls& calls_;
   std::span<const mask::NamedMask> masks_;
+  LayerSetup setup_;
   ZonePool zones_;
   StatusLineMask status_line_;
   // The zone whose mask the engine's object scan stands on; no zone number names it when

@@ -3,7 +3,6 @@
 
 #include "forms/access/messages.h"
 #include "forms/access/termpr.h"
-#include "platform/machine.h"
 
 namespace forms::access {
 
@@ -11,30 +10,41 @@ namespace {
 constexpr int max_scan_steps = static_cast<int>(mask_buffer_size);
 }  // namespace
 
+bool Termpr::copy_mask(const Text<12>& name) {
+  const auto m = std::find_if(masks_.begin(), masks_.end(),
+                              [&](const mask::NamedMask& nm) { return name == Text<12>(nm.name).view(); });
+  if (m == masks_.end()) {
+    show(joined<80>({messages::mask_missing_before, name.trimmed(), messages::mask_missing_after}).view());
+    return false;
+  }
+  if (m->bytes.size() > mask_buffer_size) {
+    show(messages::pool_overflow);
+    return false;
+  }
+  blank(mask);
+  std::copy(m->bytes.begin(), m->bytes.end(), mask.begin());
+  return true;
+}
+
 std::optional<std::size_t> Termpr::fetch_current() {
   if (!zone_check()) return std::nullopt;
   const std::size_t z = *zone_index();
-  if (!fetch(z)) {
+  if (!take(z)) {
     status = status::refused;
     return std::nullopt;
   }
-  position = zones_.entry(z).position;
   return z;
 }
 
 void Termpr::tmloadmask() {
+  if (in_buffer()) {
+    if (copy_mask(mask_name)) position = mask_position;
+    return;
+  }
   std::size_t z = 0;
   if (!zone_valid(z)) return;
   if (!zones_.entry(z).empty()) zones_.release(z, mask);
-  const auto m = std::find_if(masks_.begin(), masks_.end(),
-                              [&](const mask::NamedMask& nm) { return mask_name == Text<12>(nm.name).view(); });
-  if (m == masks_.end()) {
-    show(joined<80>({messages::mask_missing_before, mask_name.trimmed(), messages::mask_missing_after}).view());
-  } else if (m->bytes.size() > mask_buffer_size) {
-    show(messages::pool_overflow);
-  } else {
-    blank(mask);
-    std::copy(m->bytes.begin(), m->bytes.end(), mask.begin());
+  if (copy_mask(mask_name)) {
     switch (zones_.store(z, mask)) {
       case ZonePool::StoreResult::stored: break;
       case ZonePool::StoreResult::invalid_mask: show(messages::mask_invalid); break;
@@ -55,7 +65,7 @@ void Termpr::tmshowmask() {
   if (ok()) return;
   // The engine has corrected the position so that the mask fits.
   fd_showform(mask);
-  zones_.set_position(*z, position);
+  if (!in_buffer()) zones_.set_position(*z, position);
   if (!ok()) {
     tmengineerror();
     status = status::refused;
@@ -89,7 +99,7 @@ void Termpr::tmshowvalue() {
   fd_putvalue(mask);
   if (ok()) fd_showfield(mask);
   const Text<2> result = status;
-  write_back(*z);
+  give_back(*z);
   if (result != status::ok) {
     status = result;
     tmengineerror();
@@ -103,7 +113,7 @@ void Termpr::tmputvalue() {
   value_field = value;
   fd_putvalue(mask);
   const Text<2> result = status;
-  write_back(*z);
+  give_back(*z);
   status = result;
 }
 

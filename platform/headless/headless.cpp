@@ -1,6 +1,8 @@
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/cp437.h"
 
@@ -130,6 +132,24 @@ std::string screen_text(std::span<const std::uint8_t, video::screen_bytes> cells
     if (r + 1 < video::rows) out += '\n';
   }
   return out;
+}
+
+std::string first_difference(std::span<const std::uint8_t, video::screen_bytes> a,
+                             std::span<const std::uint8_t, video::screen_bytes> b) {
+  for (std::size_t i = 0; i < a.size(); i += 2) {
+    if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+      const std::size_t cell = i / 2;
+      return "row " + std::to_string(cell / video::cols + 1) + " col " + std::to_string(cell % video::cols + 1);
+    }
+  }
+  return {};
+}
+
+std::array<std::uint8_t, video::screen_bytes> Headless::visible() const {
+  std::array<std::uint8_t, video::screen_bytes> cells{};
+  const auto page = machine_.video().page(machine_.video().active_page());
+  std::copy_n(page.begin(), cells.size(), cells.begin());
+  return cells;
 }
 
 std::string Headless::screen() const { return screen_text(machine_.video().page(machine_.video().active_page())); }

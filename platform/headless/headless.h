@@ -139,6 +139,8 @@ class Headless {
   [[nodiscard]] std::string attr_runs(int r) const;
   // The same for any display page, not only the visible one.
   [[nodiscard]] std::string page_row(std::uint8_t page, int r) const;
+  // The visible page's cells, characters and attributes.
+  [[nodiscard]] std::array<std::uint8_t, video::screen_bytes> visible() const;
 
  private:
   VirtualClock clock_;
@@ -150,5 +152,10 @@ class Headless {
 
 // A screen's cells as text: 25 lines of 80 UTF-8 glyphs.
 [[nodiscard]] std::string screen_text(std::span<const std::uint8_t, video::screen_bytes> cells);
+
+// Where two screens first differ in a character or an attribute: "row r col c"; empty when
+// they are equal.
+[[nodiscard]] std::string first_difference(std::span<const std::uint8_t, video::screen_bytes> a,
+                                           std::span<const std::uint8_t, video::screen_bytes> b);
 
 }  // namespace platform::headless

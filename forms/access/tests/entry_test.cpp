@@ -209,20 +209,29 @@ TEST(Hotkeys, AltLetterChoosesTheButtonFieldWhoseValueIsThatLetter) {
   EXPECT_EQ(e.wait(), "24/000/00");
 }
 
-TEST(Help, F1WithAMissingHelpModuleShowsAMessageAndGivesKey08) {
-  Options o;
-  o.module_dir = std::filesystem::path(ORDALIS_TEST_EMPTY_DIR);
-  Entry e(std::move(o));
-  e.h.key(keys::f(1)).key(keys::character('x'));
-  EXPECT_EQ(e.entry(), "08/000/00");
-  EXPECT_EQ(e.tm.status, "00");  // the field's value was read after the message
-  EXPECT_TRUE(e.h.front_end().script_done());
-  EXPECT_NE(seen_row(e.h, 25).find("Programm PICTOAID nicht gefunden."), std::string::npos);
+std::filesystem::path stubs(std::string_view kind) { return std::filesystem::path(ORDALIS_TEST_MODULE_STUBS) / kind; }
+
+TEST(Help, F1WithoutALoadableHelpModuleShowsAMessageAndGivesKey08) {
+  // No file, a file that is no shared object, a shared object without the entry function.
+  for (const char* kind : {"missing", "not-a-module", "no-entry"}) {
+    Options o;
+    o.module_dir = stubs(kind);
+    Entry e(std::move(o));
+    e.h.key(keys::f(1)).key(keys::character('x'));
+    EXPECT_EQ(e.entry(), "08/000/00") << kind;
+    EXPECT_EQ(e.tm.status, "00") << kind;  // the field's value was read after the message
+    EXPECT_TRUE(e.h.front_end().script_done()) << kind;
+    EXPECT_NE(seen_row(e.h, 25).find("Programm PICTOAID nicht gefunden."), std::string::npos) << kind;
+    // The status line is blank again and entry goes on.
+    e.h.type("ok").key(keys::enter);
+    EXPECT_EQ(e.entry(), "00/200/00") << kind;
+    EXPECT_EQ(e.tm.value, "ok") << kind;
+  }
 }
 
 TEST(Help, F1CallsTheHelpModuleWithTheRequestAndEntryGoesOn) {
   Options o;
-  o.module_dir = std::filesystem::path(ORDALIS_TEST_HELP_STUB_DIR);
+  o.module_dir = stubs("answers");
   Entry e(std::move(o));
   e.tm.help.program = "ORDALIS";
   e.h.type("ab").key(keys::f(1)).key(keys::tab);
@@ -238,6 +247,19 @@ TEST(Help, F1CallsTheHelpModuleWithTheRequestAndEntryGoesOn) {
   EXPECT_EQ(e.wait(), "01/000/00");
   EXPECT_EQ(e.tm.help.library, "helplib.frm!!");
   EXPECT_TRUE(e.tm.help.field.is_blank());
+}
+
+TEST(Help, ARunThatEndsInsideTheModuleEndsInTheCallerOnceTheModuleHasReturned) {
+  Options o;
+  o.module_dir = stubs("answers");
+  Entry e(std::move(o));
+  e.tm.help.library = "warten";  // the stub waits for keys until the run ends
+  e.h.key(keys::f(1)).key(keys::character('a'));
+  const auto ended = e.h.run([&] { e.tm.tmentry(); });
+  ASSERT_TRUE(ended);  // the script ran out while the module waited
+  EXPECT_EQ(ended->exit_code, platform::headless::script_exhausted_exit_code);
+  // The table answered nothing after the end (the stub would have marked the block).
+  EXPECT_EQ(e.tm.help.library, "warten");
 }
 
 TEST(Help, F1WithABlankLibraryIsLeftToTheProgram) {

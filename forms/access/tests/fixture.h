@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/access/direct_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/mask.h"
 #include "forms/engine/rarevoz.h"
@@ -53,7 +54,8 @@ struct Program {
   Rarevoz engine;
   std::vector<Held> held;
   std::vector<mask::NamedMask> list;
-  Termpr tm{h.machine(), &engine, list};
+  DirectEngineCalls calls{h.machine(), &engine};
+  Termpr tm{calls, list};
 };
 
 // What the user saw while the program last waited: one row as text (trailing blanks

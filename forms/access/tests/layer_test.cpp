@@ -62,7 +62,7 @@ TEST(Start, EngineOptionsComeFromTheEnvironmentWithUpperCasedValues) {
 TEST(Start, AProgramCalledLaterWorksWithTheRunningEngineAndDoesNotEndIt) {
   Program p;
   p.tm.tmstart();
-  Termpr called(p.h.machine(), &p.engine, p.list);
+  Termpr called(p.calls, p.list);
   called.zone_number = "05";
   called.tmstart();
   EXPECT_EQ(called.start_flag, ' ');
@@ -75,7 +75,8 @@ TEST(Start, AProgramCalledLaterWorksWithTheRunningEngineAndDoesNotEndIt) {
 
 TEST(Start, WithoutAnEngineTheRunEndsWithTheReturnCode) {
   platform::headless::Headless h;
-  Termpr tm(h.machine(), nullptr, {});
+  DirectEngineCalls calls(h.machine(), nullptr);
+  Termpr tm(calls, {});
   tm.return_code = 7;
   const auto ended = h.run([&] { tm.tmstart(); });
   ASSERT_TRUE(ended);

@@ -9,11 +9,12 @@ namespace {
 class EntryTable : public EngineTest {};
 
 TEST_F(EntryTable, ModulesCallTheRunningEngineByName) {
-  const OrdalisEngineEntries table = entry_table(e);
-  const OrdalisEngineEntries* t = &table;
+  EntryHost host(e, h.machine());
+  const OrdalisEngineEntries* t = &host.table();
+  EXPECT_EQ(t->size, sizeof(OrdalisEngineEntries));
   char status[2] = {'x', 'x'};
   char options[4] = {'1', '0', '1', '0'};
-  reinterpret_cast<OrdalisRarevoz>(t->find(t, "rarevoz"))(t->engine, status, options);
+  reinterpret_cast<OrdalisRarevoz>(t->find(t, "rarevoz"))(t->host, status, options);
   EXPECT_EQ(std::string(status, 2), "00");
   EXPECT_TRUE(e.initialised());
 
@@ -25,7 +26,7 @@ TEST_F(EntryTable, ModulesCallTheRunningEngineByName) {
   char position[4] = {'0', '5', '1', '0'};
   const auto show = reinterpret_cast<OrdalisFdShowForm>(t->find(t, "fdshowform"));
   ASSERT_EQ(show, reinterpret_cast<OrdalisFdShowForm>(t->fdshowform));
-  show(t->engine, status, position, m.data(), m.size());
+  show(t->host, status, position, m.data(), m.size());
   EXPECT_EQ(std::string(status, 2), "00");
   EXPECT_EQ(h.text(6, 12, 5), "Hilfe");
 
@@ -33,16 +34,16 @@ TEST_F(EntryTable, ModulesCallTheRunningEngineByName) {
   F<256> n;
   F<1> k;
   F<2> idx("00");
-  reinterpret_cast<OrdalisFdTestPosition>(t->find(t, "fdtestpo"))(t->engine, status, position, m.data(), m.size(),
-                                                                  "0613", n.b.data(), idx.b.data(), k.b.data());
+  reinterpret_cast<OrdalisFdTestPosition>(t->find(t, "fdtestpo"))(t->host, status, position, m.data(), m.size(), "0613",
+                                                                  n.b.data(), idx.b.data(), k.b.data());
   EXPECT_EQ(std::string(status, 2), "00");
   EXPECT_EQ(n.trimmed(), "F010");
   EXPECT_EQ(idx.str(), "01");
 
   F<80> v;
-  t->fdgetvalue(t->engine, status, m.data(), m.size(), v.b.data());
+  t->fdgetvalue(t->host, status, m.data(), m.size(), v.b.data());
   EXPECT_EQ(v.trimmed(), "Hilfe");
-  t->fdgetvalue(t->engine, status, nullptr, 0, v.b.data());  // no mask: a bad record, nothing read
+  t->fdgetvalue(t->host, status, nullptr, 0, v.b.data());  // no mask: a bad record, nothing read
   EXPECT_EQ(std::string(status, 2), "02");
 
   EXPECT_EQ(t->find(t, "fdnothing"), nullptr);
