@@ -1,7 +1,8 @@
 #pragma once
 // The plain console of DOS: teletype output onto the visible page and one-character
 // input from the keyboard. Used for the banner and for messages when the forms engine
-// cannot show them.
+// cannot show them. The front end gets the output as well (FrontEnd::console_output), so
+// that the terminal can keep the banner on its normal screen.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/input.h"
@@ -65,6 +66,10 @@ class FrontEnd {
   [[nodiscard]] virtual std::optional<WaitResult> pending_end() { return std::nullopt; }
 
   virtual void beep() {}
+  // Plain console output (CP437, CR and LF as line ends), besides its teletype output on
+  // the emulated screen: a front end that has not yet taken over the user's screen shows
+  // it there, so that it stays after the run (the banner at start). Default: nothing.
+  virtual void console_output(std::string_view /*cp437*/) {}
   [[nodiscard]] virtual bool has_mouse() const { return true; }
   [[nodiscard]] virtual AdapterKind adapter_kind() const { return AdapterKind::none; }
   // Non-null only for front ends that draw glyphs themselves (the window).

@@ -211,6 +211,7 @@ void MouseDriver::apply(const MouseEvent& e) {
 
 void Console::write(std::string_view cp437) {
   for (char c : cp437) put(static_cast<std::uint8_t>(c));
+  machine_.front_end().console_output(cp437);
 }
 
 void Console::write_line(std::string_view cp437) {

@@ -1,6 +1,7 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/vga/rom_font.h"
 
@@ -15,6 +16,15 @@ void clear_memory(std::span<std::uint8_t> mem) {
 }
 std::size_t page_index(std::uint8_t page) { return std::min<std::size_t>(page, video::page_count - 1); }
 }  // namespace
+
+std::bitset<video::rows> video::changed_rows(std::span<const std::uint8_t, screen_bytes> a,
+                                             std::span<const std::uint8_t, screen_bytes> b) {
+  constexpr std::size_t row_bytes = cols * 2;
+  std::bitset<rows> changed;
+  for (std::size_t r = 0; r < rows; ++r)
+    changed[r] = std::memcmp(a.data() + r * row_bytes, b.data() + r * row_bytes, row_bytes) != 0;
+  return changed;
+}
 
 // --- character generator ---
 

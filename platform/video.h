@@ -4,6 +4,7 @@
 // pages with one of them visible, a cursor per page, the blink / bright-background switch
 // and, on adapters that have one, a programmable character generator.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -40,6 +41,11 @@ inline constexpr std::array<Rgb, 16> palette = {{
 }};
 // clang-format on
 static_assert(palette.size() == 16);
+
+// The rows in which two screens of (character, attribute) pairs differ (bit r: row r), so
+// that a front end redraws only what changed since the last frame.
+[[nodiscard]] std::bitset<rows> changed_rows(std::span<const std::uint8_t, screen_bytes> a,
+                                             std::span<const std::uint8_t, screen_bytes> b);
 }  // namespace video
 
 // What the adapter can do beyond plain text (video BIOS 1Ah/00h and 12h/10h).

@@ -40,17 +40,27 @@ struct CursesTerminal::Impl {
   FILE* out = nullptr;
   FILE* in = nullptr;
   SCREEN* screen = nullptr;
-  std::bitset<256> pairs;  // colour pairs set up so far (pair = attribute + 1)
+  bool eight_colours = false;
+  std::bitset<256> pairs;  // colour pairs set up so far
   platform::terminal::Screen shown;
   bool first = true;
 
-  short pair_for(std::uint8_t attr) {
-    if (!pairs[attr]) {
-      init_pair(static_cast<short>(attr + 1), static_cast<short>(platform::terminal::ansi_index(attr & 0x0F)),
-                static_cast<short>(platform::terminal::ansi_index(attr >> 4)));
-      pairs[attr] = true;
+  // The pair and the attributes that show a PC attribute.
+  std::pair<short, attr_t> pair_for(std::uint8_t attr) {
+    int fg = attr & 0x0F, bg = attr >> 4;
+    attr_t extra = A_NORMAL;
+    if (eight_colours) {
+      if (fg & 8) extra = A_BOLD;
+      fg &= 7;
+      bg &= 7;
     }
-    return static_cast<short>(attr + 1);
+    const auto pair = static_cast<short>((eight_colours ? (bg << 3 | fg) : attr) + 1);
+    if (!pairs[static_cast<std::size_t>(pair - 1)]) {
+      init_pair(pair, static_cast<short>(platform::terminal::ansi_index(fg)),
+                static_cast<short>(platform::terminal::ansi_index(bg)));
+      pairs[static_cast<std::size_t>(pair - 1)] = true;
+    }
+    return {pair, extra};
   }
 };
 
@@ -69,11 +79,9 @@ CursesTerminal::CursesTerminal(const std::string& term) : impl_(std::make_unique
   if (!impl_->screen) throw std::runtime_error("newterm " + term);
   set_term(impl_->screen);
   start_color();
-  curs_set(0);
-  leaveok(stdscr, TRUE);
-  wrefresh(stdscr);  // the set-up output is not counted
+  impl_->eight_colours = COLORS < 16;
   std::fflush(impl_->out);
-  drain(impl_->pipe_read);
+  drain(impl_->pipe_read);  // newterm's set-up
   for (auto& c : impl_->shown.cells) c.flags = platform::terminal::cell_flags::unknown;
 }
 
@@ -94,8 +102,10 @@ Update CursesTerminal::show(const platform::terminal::Screen& s) {
       const auto& cell = s.at(r, c);
       if (cell == impl_->shown.at(r, c)) continue;
       std::array<wchar_t, 2> w{static_cast<wchar_t>(platform::cp437::to_unicode(cell.ch)), 0};
+      const auto [pair, extra] = impl_->pair_for(cell.attr);
       cchar_t cc{};
-      setcchar(&cc, w.data(), A_NORMAL, impl_->pair_for(cell.attr), nullptr);
+      setcchar(&cc, w.data(), extra | ((cell.flags & platform::terminal::cell_flags::underline) ? A_UNDERLINE : 0),
+               pair, nullptr);
       mvwadd_wchnstr(stdscr, r, c, &cc, 1);
     }
   if (s.cursor_visible) {
@@ -110,8 +120,8 @@ Update CursesTerminal::show(const platform::terminal::Screen& s) {
   const std::int64_t t0 = cpu_now_ns();
   if (cursor_change) curs_set(s.cursor_visible ? 1 : 0);
   wrefresh(stdscr);
-  const std::int64_t t1 = cpu_now_ns();
   std::fflush(impl_->out);
+  const std::int64_t t1 = cpu_now_ns();
   return {drain(impl_->pipe_read), t1 - t0};
 }
 

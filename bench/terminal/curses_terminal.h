@@ -1,6 +1,10 @@
 #pragma once
-// ncurses as the yardstick: a SCREEN of its own (newterm) for a given TERM that writes
-// into a pipe, fed the same cell changes as our renderer; the bytes it writes are counted.
+// ncurses as the peer: an ordinary ncurses program with a SCREEN of its own (newterm) for
+// a given TERM that writes into a pipe, fed the same frames as our renderer; the bytes it
+// writes are counted from its first refresh on (the clear of the unknown screen
+// included; newterm's own set-up not, as ours is not either). Colours as such a program
+// sets them up: a colour pair per attribute, and on a terminal of 8 colours the bright
+// foregrounds as bold and the backgrounds as their 8 dark twins, as ours does there.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +15,7 @@ namespace bench::terminal {
 
 struct Update {
   std::size_t bytes = 0;
-  std::int64_t cpu_ns = 0;  // CPU time of the refresh alone
+  std::int64_t cpu_ns = 0;  // CPU time of the refresh and its write
 };
 
 class CursesTerminal {
@@ -22,7 +26,7 @@ class CursesTerminal {
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
   // Writes the cells that differ from what was shown before into ncurses' window, places
-  // the cursor, then refreshes (the refresh is what is timed).
+  // the cursor, then refreshes and flushes (what is timed).
   Update show(const platform::terminal::Screen& s);
 
  private:

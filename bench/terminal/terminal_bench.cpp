@@ -1,33 +1,102 @@
-// Terminal output, ours against ncurses: bytes and CPU time per screen update for the
-// form screen scenarios, for TERM=xterm-256color and tmux-256color. Counters:
-//   bytes   bytes written per update (mean)
-//   cpu_us  CPU time per update (median), the renderer plus its write() / ncurses' refresh
-//   x_min   bytes against the shortest output for the same changes
+// Terminal output of ORDALIS, side by side in one run on the same work: a session of the
+// real program (ordalis_session.h) under TERM = xterm-256color, tmux-256color and linux.
+//
+//   ours      the frames the program shows, recorded on the headless machine, through our
+//             renderer with the profile that TERM gets in real use: from an unknown
+//             terminal, the terminal's answers to the probes (REP, synchronized output)
+//             taken after the first frame, as the front end takes them;
+//   ncurses   the same frames through an ordinary ncurses program (curses_terminal.h);
+//   minimum   the same frames through the yardstick model (minimum.h), with the erasing
+//             TERM's description gives and REP where the terminal repeats;
+//   program   the real program in a pseudo-terminal, key in to bytes out (program_run.h).
+//
+// The terminal on the far side is a terminal emulator (libvterm) of the xterm family that
+// repeats every character and answers what it is asked. Counters, per key of the phase (for "start":
+// the start itself):
+//   ours_B ncurses_B min_B       bytes written
+//   ours_x_min ncurses_x_min     bytes against the minimum
+//   ours_out_us ncurses_out_us   CPU time of the output alone: our renderer and its write(),
+//                                ncurses' refresh and its write (median of the replays)
+//   program_us                   CPU time of the whole program process, the least of the runs
+//                                (the machine's other load only ever adds to it); also the
+//                                benchmark's time
+//   program_B                    bytes the real program wrote (a cross-check of ours_B)
+//   before_us before_B           the same for an older build of the program, named by the
+//                                environment variable ORDALIS_BENCH_BEFORE (for before/after)
+//   setup_B                      (start only) ours: the terminal's modes and the probes
+//   floor_us                     (typing only) the CPU per key of a program that does nothing
+//                                but wait for a key, read it and write 19 bytes (floor_program.cpp)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/terminal/curses_terminal.h"
-#include "bench/terminal/form_screen.h"
+#include "bench/terminal/minimum.h"
+#include "bench/terminal/ordalis_session.h"
+#include "bench/terminal/program_run.h"
+#include "platform/programs.h"
+#include "platform/terminal/decoder.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/repeat_probe.h"
+#include "platform/terminal/tests/vterm_screen.h"
+#include "platform/terminal/tty.h"
 
 namespace bench::terminal {
 namespace {
 
+using platform::terminal::Renderer;
+using platform::terminal::RepeatProbe;
+using platform::terminal::TerminalProfile;
+
+constexpr int output_replays = 21;
+constexpr int program_runs = 9;
+
+double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+struct PhaseFigures {
+  int keys = 0;
+  double ours_bytes = 0, ncurses_bytes = 0, min_bytes = 0, program_bytes = 0, before_bytes = 0;
+  std::vector<double> ours_ns, ncurses_ns, program_ns, before_ns;  // per key, one value a replay / run
+};
+
+struct Figures {
+  std::map<std::string_view, PhaseFigures> phases;
+  double setup_bytes = 0;
+  std::string mismatch;          // the real program did not show the recorded screens
+  std::vector<double> floor_ns;  // the floor program, per key, one value a run
+};
+
+// Our renderer as the front end drives it, writing into a pipe.
 class OurTerminal {
  public:
-  explicit OurTerminal(const std::string& term) : renderer_(platform::terminal::terminal_profile(term, "")) {
+  explicit OurTerminal(const TerminalProfile& profile) : renderer_(profile) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     ::fcntl(p[0], F_SETFL, O_NONBLOCK);
     ::fcntl(p[1], F_SETPIPE_SZ, 1 << 20);
     read_ = p[0];
     write_ = p[1];
+    const bool keyboard = profile.colours != platform::terminal::ColourMode::ansi16_bold;
+    setup_.append(platform::terminal::modes::enter_screen).append(platform::terminal::modes::enter_input);
+    if (keyboard)
+      setup_.append(platform::terminal::modes::enter_keyboard).append(platform::terminal::modes::probe_sync);
+    if (profile.repeat != platform::terminal::Repeat::none) {
+      renderer_.set_repeat(platform::terminal::Repeat::none);
+      setup_.append(RepeatProbe::query);
+    }
   }
   ~OurTerminal() {
     ::close(read_);
@@ -36,7 +105,9 @@ class OurTerminal {
   OurTerminal(const OurTerminal&) = delete;
   OurTerminal& operator=(const OurTerminal&) = delete;
 
-  Update show(const Screen& s) {
+  [[nodiscard]] std::size_t setup_bytes() const { return setup_.size(); }
+
+  Update show(const platform::terminal::Screen& s) {
     const std::int64_t t0 = cpu_now_ns();
     out_.clear();
     renderer_.render(s, out_);
@@ -45,66 +116,180 @@ class OurTerminal {
     const std::int64_t t1 = cpu_now_ns();
     return {drain(read_), t1 - t0};
   }
+  // The terminal's answers to the set-up, as they arrive while the program waits after
+  // its first frame.
+  void answers_arrive() {
+    platform::terminal::testing::VtermScreen terminal;
+    terminal.feed(setup_);
+    platform::terminal::InputDecoder decoder;
+    std::vector<platform::terminal::TerminalEvent> events;
+    decoder.feed(terminal.take_answers(), 0, events);
+    for (const auto& e : events)
+      if (const auto* r = std::get_if<platform::terminal::TerminalReply>(&e)) apply_reply(*r, probe_, renderer_);
+  }
+  [[nodiscard]] platform::terminal::Repeat repeat() const { return renderer_.profile().repeat; }
 
  private:
-  platform::terminal::Renderer renderer_;
+  Renderer renderer_;
+  RepeatProbe probe_;
+  std::string setup_;
   std::string out_;
   int read_ = -1;
   int write_ = -1;
 };
 
-template <class Terminal>
-void run(benchmark::State& state, const Scenario& sc, const std::string& term) {
-  std::vector<std::int64_t> samples;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    Terminal t(term);
-    if (!sc.from_cleared) t.show(sc.before);
-    std::int64_t ns = 0;
-    for (const auto& u : sc.updates) {
-      const Update r = t.show(u);
-      bytes += r.bytes;
-      samples.push_back(r.cpu_ns);
-      ns += r.cpu_ns;
+// One replay of the recorded session through `t`; per phase the CPU time per key, and
+// the bytes per key when `bytes` is given.
+template <class Terminal, class AfterStart>
+void replay(Terminal& t, const std::vector<RecordedKey>& keys, Figures& f, double PhaseFigures::*bytes,
+            std::vector<double> PhaseFigures::*cpu, AfterStart after_start) {
+  std::map<std::string_view, std::int64_t> ns;
+  std::map<std::string_view, std::size_t> written;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (const auto& frame : keys[i].frames) {
+      const Update u = t.show(frame);
+      ns[keys[i].phase] += u.cpu_ns;
+      written[keys[i].phase] += u.bytes;
     }
-    state.SetIterationTime(static_cast<double>(ns) / 1e9);
+    if (i == 0) after_start();
   }
-  if (samples.empty()) return;
-  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
-  const double per_update = static_cast<double>(bytes) / static_cast<double>(samples.size());
-  const double minimum = term.rfind("tmux", 0) == 0    ? sc.minimum_tmux
-                         : term.rfind("linux", 0) == 0 ? sc.minimum_linux
-                                                       : sc.minimum_xterm;
-  state.counters["bytes"] = per_update;
-  state.counters["cpu_us"] = static_cast<double>(samples[samples.size() / 2]) / 1000.0;
-  if (minimum > 0) state.counters["x_min"] = per_update / minimum;
+  for (auto& [id, phase] : f.phases) {
+    phase.*bytes = static_cast<double>(written[id]) / phase.keys;
+    (phase.*cpu).push_back(static_cast<double>(ns[id]) / phase.keys);
+  }
+}
+
+// One run of the real program through the session: per phase the CPU time and the
+// bytes per key. After every key the terminal must show the frame recorded for it, or the
+// figures would not be of the same work.
+void run_program(const std::filesystem::path& binary, const std::string& term, const std::vector<RecordedKey>& keys,
+                 Figures& f, std::vector<double> PhaseFigures::*cpu, double PhaseFigures::*bytes) {
+  const TerminalProfile profile = platform::terminal::terminal_profile(term, "");
+  auto expect = [&](std::size_t at) {
+    return Expect{keys[at].frames.empty() ? nullptr : &keys[at].frames.back(), profile};
+  };
+  std::map<std::string_view, std::int64_t> ns;
+  std::map<std::string_view, std::size_t> written;
+  try {
+    ProgramRun program(binary, term, expect(0));
+    ns["start"] = program.cpu_ns();
+    written["start"] = program.bytes_out();
+    std::size_t at = 1;  // keys[0] is the start
+    for (const auto& phase : ordalis_session())
+      for (const auto& k : phase.keys) {
+        const std::int64_t before = program.cpu_ns();
+        const std::size_t out = program.bytes_out();
+        program.key(k.bytes, expect(at++));
+        ns[phase.id] += program.cpu_ns() - before;
+        written[phase.id] += program.bytes_out() - out;
+      }
+  } catch (const std::exception& e) {
+    if (f.mismatch.empty()) f.mismatch = binary.string() + ": " + e.what();
+    return;
+  }
+  for (auto& [id, phase] : f.phases) {
+    (phase.*cpu).push_back(static_cast<double>(ns[id]) / phase.keys);
+    phase.*bytes = static_cast<double>(written[id]) / phase.keys;
+  }
+}
+
+// The floor program (floor_program.cpp) given the keys of the typing phase.
+double run_floor(const std::filesystem::path& binary, const std::string& term) {
+  ProgramRun program(binary, term);
+  const std::int64_t before = program.cpu_ns();
+  int keys = 0;
+  for (const auto& phase : ordalis_session())
+    if (phase.id == "typing")
+      for (const auto& k : phase.keys) {
+        program.key(k.bytes);
+        ++keys;
+      }
+  return static_cast<double>(program.cpu_ns() - before) / keys;
+}
+
+Figures measure(const std::string& term) {
+  Figures f;
+  const platform::LocalTime today = platform::SystemClock().local_time();
+  const std::vector<RecordedKey> keys = record_session(today);
+  for (const auto& k : keys)
+    if (k.measured) ++f.phases[k.phase].keys;
+  std::erase_if(f.phases, [](const auto& p) { return p.second.keys == 0; });
+  const TerminalProfile profile = platform::terminal::terminal_profile(term, "");
+
+  platform::terminal::Repeat repeats = platform::terminal::Repeat::none;
+  for (int i = 0; i < output_replays; ++i) {
+    OurTerminal ours(profile);
+    replay(ours, keys, f, &PhaseFigures::ours_bytes, &PhaseFigures::ours_ns, [&] { ours.answers_arrive(); });
+    f.setup_bytes = static_cast<double>(ours.setup_bytes());
+    repeats = ours.repeat();
+    CursesTerminal peer(term);
+    replay(peer, keys, f, &PhaseFigures::ncurses_bytes, &PhaseFigures::ncurses_ns, [] {});
+  }
+
+  TerminalProfile capabilities = profile;
+  capabilities.repeat = repeats;  // what the terminal has shown it repeats
+  MinimumModel minimum(capabilities);
+  std::map<std::string_view, std::int64_t> fewest;
+  for (const auto& k : keys)
+    for (const auto& frame : k.frames) fewest[k.phase] += minimum.frame(frame);
+  for (auto& [id, phase] : f.phases) phase.min_bytes = static_cast<double>(fewest[id]) / phase.keys;
+
+  // The runs of this build, of an older one where one is named, and of the floor program
+  // take turns, so that the load of the machine falls on all alike.
+  const std::filesystem::path dir = platform::executable_directory();
+  const char* before = std::getenv("ORDALIS_BENCH_BEFORE");
+  for (int run = 0; run < program_runs; ++run) {
+    run_program(dir / "ordalis", term, keys, f, &PhaseFigures::program_ns, &PhaseFigures::program_bytes);
+    if (before && *before) run_program(before, term, keys, f, &PhaseFigures::before_ns, &PhaseFigures::before_bytes);
+    f.floor_ns.push_back(run_floor(dir / "ordalis-bench-floor", term));
+  }
+  return f;
+}
+
+const Figures& figures(const std::string& term) {
+  static std::map<std::string, Figures> cache;
+  auto it = cache.find(term);
+  if (it == cache.end()) it = cache.emplace(term, measure(term)).first;
+  return it->second;
+}
+
+void report(benchmark::State& state, const std::string& term, std::string_view phase_id) {
+  const Figures& f = figures(term);
+  if (!f.mismatch.empty()) {
+    state.SkipWithError(f.mismatch.c_str());
+    return;
+  }
+  const PhaseFigures& p = f.phases.at(phase_id);
+  const double program_us = least(p.program_ns) / 1000.0;
+  for (auto _ : state) state.SetIterationTime(program_us / 1e6);
+  state.counters["ours_B"] = p.ours_bytes;
+  state.counters["ncurses_B"] = p.ncurses_bytes;
+  state.counters["min_B"] = p.min_bytes;
+  state.counters["ours_x_min"] = p.ours_bytes / p.min_bytes;
+  state.counters["ncurses_x_min"] = p.ncurses_bytes / p.min_bytes;
+  state.counters["ours_out_us"] = median(p.ours_ns) / 1000.0;
+  state.counters["ncurses_out_us"] = median(p.ncurses_ns) / 1000.0;
+  state.counters["program_us"] = program_us;
+  state.counters["program_B"] = p.program_bytes;
+  if (!p.before_ns.empty()) {
+    state.counters["before_us"] = least(p.before_ns) / 1000.0;
+    state.counters["before_B"] = p.before_bytes;
+  }
+  if (phase_id == "start") state.counters["setup_B"] = f.setup_bytes;
+  if (phase_id == "typing") state.counters["floor_us"] = least(f.floor_ns) / 1000.0;
 }
 
 const bool registered = [] {
-  for (const auto& sc : scenarios()) {
-    for (const std::string term : {"xterm-256color", "tmux-256color"}) {
-      const std::string name = "terminal/" + std::string(sc.name) + "/" + term;
-      benchmark::RegisterBenchmark((name + "/ours").c_str(),
-                                   [sc, term](benchmark::State& s) { run<OurTerminal>(s, sc, term); })
+  std::vector<std::string_view> ids;
+  for (const auto& phase : ordalis_session())
+    if (phase.measured && std::find(ids.begin(), ids.end(), phase.id) == ids.end()) ids.push_back(phase.id);
+  for (const std::string term : {"xterm-256color", "tmux-256color", "linux"})
+    for (const auto id : ids)
+      benchmark::RegisterBenchmark(("terminal/" + std::string(id) + "/" + term).c_str(),
+                                   [term, id](benchmark::State& s) { report(s, term, id); })
           ->UseManualTime()
-          ->Iterations(101)
+          ->Iterations(1)
           ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark((name + "/ncurses").c_str(),
-                                   [sc, term](benchmark::State& s) { run<CursesTerminal>(s, sc, term); })
-          ->UseManualTime()
-          ->Iterations(101)
-          ->Unit(benchmark::kMicrosecond);
-    }
-    // The Linux console has 8 colours in its terminal description, which ncurses keeps
-    // to: ours alone there.
-    if (sc.minimum_linux > 0) {
-      benchmark::RegisterBenchmark(("terminal/" + std::string(sc.name) + "/linux/ours").c_str(),
-                                   [sc](benchmark::State& s) { run<OurTerminal>(s, sc, "linux"); })
-          ->UseManualTime()
-          ->Iterations(101)
-          ->Unit(benchmark::kMicrosecond);
-    }
-  }
   return true;
 }();
 

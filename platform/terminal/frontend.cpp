@@ -28,12 +28,11 @@ TerminalFrontEnd::TerminalFrontEnd(int fd, bool own_fd, TerminalProfile profile)
     : tty_(fd, own_fd, profile.colours != ColourMode::ansi16_bold),
       renderer_(profile),
       decoder_(DecoderOptions{tty_.backspace_sends_bs(), 20, 500}) {
-  tty_.enter();
-  if (profile.repeat_char) {
-    renderer_.set_repeat(false);
-    tty_.write_all(modes::probe_repeat);
+  tty_.enter_raw();
+  if (profile.repeat != Repeat::none) {
+    renderer_.set_repeat(Repeat::none);  // until the terminal has shown what it repeats
+    repeat_probe_due_ = true;
   }
-  check_size();
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() { close(); }
@@ -46,11 +45,57 @@ void TerminalFrontEnd::close() {
 
 std::int64_t TerminalFrontEnd::now_cs() const { return monotonic_ms() / 10; }
 
+void TerminalFrontEnd::take_screen() {
+  if (screen_taken_ || closed_) return;
+  screen_taken_ = true;
+  tty_.enter();
+  check_size();
+}
+
+void TerminalFrontEnd::console_output(std::string_view cp437) {
+  if (screen_taken_ || closed_) return;  // from now on the emulated screen shows it
+  std::string text;
+  for (const char c : cp437) {
+    if (c == '\r' || c == '\n') {
+      text.push_back(c);  // output processing is off: the console writes CR LF itself
+    } else if (static_cast<unsigned char>(c) >= 0x20) {
+      text.append(glyphs[static_cast<unsigned char>(c)].view());
+    }
+  }
+  if (!text.empty()) tty_.write_all(text);
+}
+
 void TerminalFrontEnd::present(const Frame& frame) {
   if (closed_) return;
+  take_screen();
   WaitResult ignored;
   handle_signals(ignored);  // a stop and resume since the last wait re-enters first
-  screen_ = screen_from_frame(frame);
+  // Only the rows that changed since the last frame are converted and rendered: those whose
+  // cells differ, and those the pointer leaves or enters.
+  RowSet rows;
+  if (!have_frame_ || frame.blink != last_blink_ || frame.monochrome != last_monochrome_) {
+    rows.set();
+  } else {
+    rows = video::changed_rows(frame.cells, last_cells_);
+  }
+  const bool pointer_shown = frame.pointer_visible && frame.pointer_row >= 1 && frame.pointer_row <= video::rows;
+  const int pointer_row = pointer_shown ? frame.pointer_row : 0;
+  const int pointer_col = pointer_shown ? frame.pointer_col : 0;
+  if (pointer_row != last_pointer_row_ || pointer_col != last_pointer_col_) {
+    if (last_pointer_row_ > 0) rows.set(static_cast<std::size_t>(last_pointer_row_ - 1));
+    if (pointer_row > 0) rows.set(static_cast<std::size_t>(pointer_row - 1));
+  }
+  rows_from_frame(frame, rows, screen_);
+  constexpr std::size_t row_bytes = video::cols * 2;
+  for (std::size_t r = 0; r < video::rows; ++r)
+    if (rows[r])
+      std::copy_n(frame.cells.begin() + static_cast<std::ptrdiff_t>(r * row_bytes), row_bytes,
+                  last_cells_.begin() + static_cast<std::ptrdiff_t>(r * row_bytes));
+  last_blink_ = frame.blink;
+  last_monochrome_ = frame.monochrome;
+  last_pointer_row_ = pointer_row;
+  last_pointer_col_ = pointer_col;
+  dirty_ |= rows;
   have_frame_ = true;
   draw();
 }
@@ -58,7 +103,8 @@ void TerminalFrontEnd::present(const Frame& frame) {
 void TerminalFrontEnd::draw() {
   if (too_small_ || !have_frame_) return;
   out_.clear();
-  renderer_.render(screen_, out_);
+  renderer_.render(screen_, out_, dirty_);
+  dirty_.reset();
   if (!out_.empty()) tty_.write_all(out_);
 }
 
@@ -68,16 +114,34 @@ void TerminalFrontEnd::check_size() {
   renderer_.invalidate();  // after any change of size the terminal may have moved things
   if (small) {
     too_small_ = true;
-    std::string msg = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-    msg.append(too_small_message);
-    tty_.write_all(msg);
+    show_too_small(s);
     return;
   }
   too_small_ = false;
+  // The probe needs its rows: a report from row 1 would read as a key. Unknown size: no
+  // probe, no repeating.
+  if (repeat_probe_due_ && s.rows >= RepeatProbe::rows_needed && s.cols >= RepeatProbe::cols_needed) {
+    repeat_probe_due_ = false;
+    tty_.write_all(RepeatProbe::query);
+  }
   draw();
 }
 
+void TerminalFrontEnd::show_too_small(const TerminalSize& size) {
+  std::string msg = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+  int row = 1;
+  for (const auto& line : too_small_lines(size.rows, size.cols)) {
+    msg += "\x1b[" + std::to_string(row++) + "H";
+    msg += line;
+  }
+  tty_.write_all(msg);
+}
+
 void TerminalFrontEnd::resume() {
+  if (!screen_taken_) {
+    tty_.enter_raw();
+    return;
+  }
   tty_.enter();
   check_size();
 }
@@ -93,39 +157,51 @@ bool TerminalFrontEnd::handle_signals(WaitResult& end) {
   return false;
 }
 
+// Hands the decoded input to the machine; while the window is too small, keys are held
+// back with a beep (the program must not act unseen), except ALT-X, which ends the run.
 void TerminalFrontEnd::deliver(InputQueue& queue) {
+  bool held_back = false;
   for (const auto& e : events_) {
     if (const auto* k = std::get_if<KeyStroke>(&e)) {
-      queue.push(*k);
+      if (!too_small_) {
+        queue.push(*k);
+      } else if (k->ch == keys::alt('x').ch && k->scan == keys::alt('x').scan) {
+        ended_while_too_small_ = true;
+      } else {
+        held_back = true;
+      }
     } else if (const auto* m = std::get_if<MouseEvent>(&e)) {
-      queue.push(*m);
+      if (!too_small_) queue.push(*m);
     } else if (const auto* r = std::get_if<TerminalReply>(&e)) {
-      if (r->kind == TerminalReply::Kind::sync_output_supported) renderer_.set_synchronized(true);
-      if (r->kind == TerminalReply::Kind::cursor_position && r->row == modes::probe_repeat_row)
-        renderer_.set_repeat(r->col == modes::probe_repeat_col_if_repeated);
+      apply_reply(*r, repeat_probe_, renderer_);
     }
   }
   events_.clear();
+  if (held_back) beep();
 }
 
 WaitResult TerminalFrontEnd::wait(InputQueue& queue, std::optional<std::int64_t> timeout_cs) {
   if (closed_) return WaitResult::end(terminal_lost_exit_code, "Terminal geschlossen.");
+  take_screen();
   const std::size_t before = queue.size();
   std::optional<std::int64_t> deadline;
   if (timeout_cs) deadline = monotonic_ms() + std::max<std::int64_t>(*timeout_cs, 0) * 10;
-  std::array<char, read_size> buf{};
+  std::array<char, read_size> buf;  // filled by read() before use
   for (;;) {
     WaitResult end;
     if (handle_signals(end)) return end;
+    if (ended_while_too_small_)
+      return WaitResult::end(ended_while_too_small_exit_code, std::string(ended_while_too_small_message));
     std::int64_t now = monotonic_ms();
     if (const auto d = decoder_.deadline_ms(); d && now >= *d) {
       decoder_.expire(now, events_);
       deliver(queue);
     }
     if (queue.size() > before) return WaitResult::got_input();
-    if (deadline && now >= *deadline) return WaitResult::timed_out();
+    // While the window is too small, the program's time stands still too.
+    if (!too_small_ && deadline && now >= *deadline) return WaitResult::timed_out();
 
-    std::optional<std::int64_t> wake = deadline;
+    std::optional<std::int64_t> wake = too_small_ ? std::nullopt : deadline;
     if (const auto d = decoder_.deadline_ms()) wake = wake ? std::min(*wake, *d) : *d;
     const int timeout_ms = wake ? static_cast<int>(std::clamp<std::int64_t>(*wake - now, 0, 1 << 30)) : -1;
     std::array<pollfd, 2> fds{{{tty_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}}};

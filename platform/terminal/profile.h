@@ -14,11 +14,20 @@ enum class ColourMode : std::uint8_t {
   truecolour,   // 38;2;r;g;b and 48;2;r;g;b with the VGA palette
 };
 
+// Which characters REP (CSI n b) may repeat. Terminals differ: tmux repeats ASCII but
+// not a box-drawing character, some xterm versions nothing above U+00FF.
+enum class Repeat : std::uint8_t {
+  none,
+  ascii,  // characters of one UTF-8 byte
+  all,
+};
+std::ostream& operator<<(std::ostream&, Repeat);
+
 struct TerminalProfile {
   ColourMode colours = ColourMode::ansi16;
   bool back_colour_erase = false;  // erasing fills with the current background (bce)
   bool erase_chars = false;        // ECH (CSI n X)
-  bool repeat_char = false;        // REP (CSI n b)
+  Repeat repeat = Repeat::none;    // REP, for these characters
   friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 std::ostream& operator<<(std::ostream&, const TerminalProfile&);

@@ -10,7 +10,6 @@ namespace platform::terminal {
 namespace {
 
 constexpr int rows = video::rows;
-constexpr int cols = video::cols;
 constexpr int infinity = std::numeric_limits<int>::max() / 4;
 
 constexpr std::string_view sync_begin = "\x1b[?2026h";
@@ -41,10 +40,11 @@ void Renderer::invalidate() {
   cursor_shown_known_ = false;
 }
 
-void Renderer::render(const Screen& next, std::string& out) {
+void Renderer::render(const Screen& next, std::string& out, const RowSet& candidates) {
   std::array<bool, rows> row_changed{};
   int changed_rows = 0;
   for (int r = 0; r < rows; ++r) {
+    if (valid_ && !candidates[static_cast<std::size_t>(r)]) continue;
     const auto* a = &shown_.cells[static_cast<std::size_t>(r * cols)];
     const auto* b = &next.cells[static_cast<std::size_t>(r * cols)];
     row_changed[static_cast<std::size_t>(r)] = !valid_ || std::memcmp(a, b, sizeof(Cell) * cols) != 0;
@@ -134,70 +134,79 @@ int Renderer::pen_change_cost(Pen from, Pen to) {
   return slot.cost;
 }
 
-// Plans one row as a shortest path over (column, rendition): at each column the cursor
-// either prints the cell (changed or not), repeats it over a run of equal cells (REP),
-// erases a run of blanks (ECH, EL), or jumps over unchanged cells to the next changed
-// one. Column 80 stands for "after the last cell" (the cursor itself stays on column 80
-// as autowrap is off). Past the last changed cell nothing is left to do.
+// Writes one row: what changed in it, where its output may start, the renditions in play,
+// the cheapest plan, and that plan's bytes.
 void Renderer::render_row(int row, const Screen& next, std::string& out) {
-  const Cell* n = &next.cells[static_cast<std::size_t>(row * cols)];
-  Cell* s = &shown_.cells[static_cast<std::size_t>(row * cols)];
+  RowCells rc;
+  rc.next = &next.cells[static_cast<std::size_t>(row * cols)];
+  Cell* shown = &shown_.cells[static_cast<std::size_t>(row * cols)];
+  find_changes(shown, rc);
+  if (rc.first < 0) return;
 
-  // Cells as one number each, for quick comparisons.
+  const std::array<int, 3> entries = entry_columns(row, rc.first);
+  int lo = rc.first;
+  for (const int e : entries)
+    if (e >= 0) lo = std::min(lo, e);
+  std::array<int, cols> pen_of{};
+  collect_pens(rc, lo, pen_of);
+  const Done best = plan_row(rc, row, lo, entries, pen_of);
+  write_plan(best, row, rc.next, out);
+  std::copy(rc.next, rc.next + cols, shown);
+}
+
+// Which cells of the row differ from what the terminal shows, where the next and the last
+// change lie from each column, and how far each run of equal cells reaches.
+void Renderer::find_changes(const Cell* shown, RowCells& rc) {
   auto key = [](const Cell& c) { return static_cast<std::uint32_t>(c.ch | c.attr << 8 | c.flags << 16); };
-  std::array<std::uint32_t, cols> keys{};
-  std::array<bool, cols> changed{};
-  int first = -1, last = -1;
   for (int c = 0; c < cols; ++c) {
-    keys[static_cast<std::size_t>(c)] = key(n[c]);
-    changed[static_cast<std::size_t>(c)] = keys[static_cast<std::size_t>(c)] != key(s[c]);
-    if (changed[static_cast<std::size_t>(c)]) {
-      if (first < 0) first = c;
-      last = c;
+    const auto cu = static_cast<std::size_t>(c);
+    rc.keys[cu] = key(rc.next[c]);
+    rc.changed[cu] = rc.keys[cu] != key(shown[c]);
+    if (rc.changed[cu]) {
+      if (rc.first < 0) rc.first = c;
+      rc.last = c;
     }
   }
-  if (first < 0) return;
-
-  std::array<int, cols> next_changed{};  // first changed column after c (cols: none)
-  std::array<int, cols> last_changed{};  // last changed column at or before c (-1: none)
-  std::array<int, cols> run_end{};       // end of the run of cells equal to cell c
+  if (rc.first < 0) return;
   int nc = cols;
   for (int c = cols - 1; c >= 0; --c) {
-    next_changed[static_cast<std::size_t>(c)] = nc;
-    if (changed[static_cast<std::size_t>(c)]) nc = c;
-    run_end[static_cast<std::size_t>(c)] =
-        (c + 1 < cols && keys[static_cast<std::size_t>(c + 1)] == keys[static_cast<std::size_t>(c)])
-            ? run_end[static_cast<std::size_t>(c + 1)]
-            : c + 1;
+    const auto cu = static_cast<std::size_t>(c);
+    rc.next_changed[cu] = nc;
+    if (rc.changed[cu]) nc = c;
+    rc.run_end[cu] = (c + 1 < cols && rc.keys[cu + 1] == rc.keys[cu]) ? rc.run_end[cu + 1] : c + 1;
   }
   int lc = -1;
   for (int c = 0; c < cols; ++c) {
-    if (changed[static_cast<std::size_t>(c)]) lc = c;
-    last_changed[static_cast<std::size_t>(c)] = lc;
+    if (rc.changed[static_cast<std::size_t>(c)]) lc = c;
+    rc.last_changed[static_cast<std::size_t>(c)] = lc;
   }
+}
 
-  // Where to start: at the first change, or earlier where reaching it is cheaper: column
-  // 1 after CR LF, the cursor's own column (on this row or below it after LF).
-  // Printing over unchanged cells costs at least a byte each and a move at most 8, so
-  // only a start close to the first change can pay.
+// Where the row's output may start: at the first change, or earlier where reaching it is
+// cheaper: column 1 after CR LF, the cursor's own column (on this row or below it after
+// LF). Printing over unchanged cells costs at least a byte each and a move at most 8, so
+// only a start close to the first change can pay. -1: no such start.
+std::array<int, 3> Renderer::entry_columns(int row, int first) const {
   constexpr int worth_reprinting = 8;
   std::array<int, 3> entries{first, -1, -1};
   const bool near = cursor_.known && (cursor_.row == row || cursor_.row == row - 1);
   if (first > 0 && first <= worth_reprinting) entries[1] = 0;
   if (near && cursor_.col > 0 && cursor_.col < first && first - cursor_.col <= worth_reprinting)
     entries[2] = cursor_.col;
-  int lo = first;
-  for (const int e : entries)
-    if (e >= 0) lo = std::min(lo, e);
+  return entries;
+}
 
-  // The renditions in play: the terminal's current one first, then those of the cells.
+// The renditions in play: the terminal's current one first, then those of the cells from
+// `lo` to the last change (cells after it are never printed). `pen_of` gets each cell's
+// index into pens_.
+void Renderer::collect_pens(const RowCells& rc, int lo, std::array<int, cols>& pen_of) {
   pens_.clear();
   pens_.push_back(pen_);
-  std::array<int, cols> pen_of{};
   Pen last_pen = unknown_pen;
   int last_index = 0;
-  for (int c = lo; c <= last; ++c) {  // cells after the last change are never printed
-    const Pen p = make_pen(n[c].attr, (n[c].flags & cell_flags::underline) != 0, profile_.colours);
+  for (int c = lo; c <= rc.last; ++c) {
+    const Cell& cell = rc.next[c];
+    const Pen p = make_pen(cell.attr, (cell.flags & cell_flags::underline) != 0, profile_.colours);
     if (p != last_pen || c == lo) {
       auto it = std::find(pens_.begin(), pens_.end(), p);
       if (it == pens_.end()) it = pens_.insert(pens_.end(), p);
@@ -206,6 +215,73 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
     }
     pen_of[static_cast<std::size_t>(c)] = last_index;
   }
+}
+
+struct Renderer::ColumnMoves {
+  int pen = 0;    // the cell's rendition (index into pens_)
+  int glyph = 0;  // bytes of its character
+  bool unchanged = false;
+  int jump_to = cols;  // the next changed column, for an unchanged cell
+  int jump_cost = 0;
+  // ECH over [c, erase_end[k]) then on to the next change at or after it (cols: none):
+  // k = 0 over the whole run of equal cells, k = 1 up to the run's last change.
+  std::array<int, 2> erase_end{};
+  std::array<int, 2> erase_next{cols, cols};
+  std::array<int, 2> erase_cost{infinity, infinity};
+  int run_end = 0;          // REP over the whole run
+  int run_changed_end = 0;  // REP up to the run's last change
+  int repeat_run = infinity;
+  int repeat_changed = infinity;
+  bool erase_to_end = false;  // EL: the run of blanks reaches the end of the row
+};
+
+// What each way on from column `c` costs and where it leads.
+Renderer::ColumnMoves Renderer::moves_at(const RowCells& rc, const std::array<int, cols>& pen_of, int lo, int c) const {
+  const auto cu = static_cast<std::size_t>(c);
+  const Cell& cell = rc.next[c];
+  ColumnMoves m;
+  m.pen = pen_of[cu];
+  m.glyph = glyphs[cell.ch].size;
+  m.run_end = rc.run_end[cu];
+  m.run_changed_end = rc.last_changed[static_cast<std::size_t>(m.run_end - 1)] + 1;
+  m.unchanged = !rc.changed[cu];
+  if (m.unchanged) {
+    m.jump_to = rc.next_changed[cu];  // <= last: c is before the last change
+    m.jump_cost = row_move_cost(c, m.jump_to);
+  }
+  // Inside a run after a changed cell of it, a repeat or erase is never cheaper than one
+  // that starts earlier in the run.
+  const bool mid_run = c > lo && rc.changed[cu - 1] && rc.keys[cu - 1] == rc.keys[cu];
+  const bool blank = !mid_run && is_blank(cell);
+  if (blank && profile_.back_colour_erase && profile_.erase_chars) {
+    m.erase_end = {m.run_end, m.run_changed_end};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const int e = m.erase_end[k];
+      if (e <= c || (k == 1 && e == m.run_end)) continue;
+      m.erase_next[k] =
+          e < cols ? (rc.changed[static_cast<std::size_t>(e)] ? e : rc.next_changed[static_cast<std::size_t>(e)])
+                   : cols;
+      m.erase_cost[k] = count_cost(e - c) + (m.erase_next[k] < cols ? row_move_cost(c, m.erase_next[k]) : 0);
+    }
+  }
+  const bool may_repeat = profile_.repeat == Repeat::all || (profile_.repeat == Repeat::ascii && m.glyph == 1);
+  if (may_repeat && !mid_run) {
+    if (m.run_end - c >= 2) m.repeat_run = m.glyph + count_cost(m.run_end - c - 1);
+    if (m.run_changed_end - c >= 2 && m.run_changed_end < m.run_end)
+      m.repeat_changed = m.glyph + count_cost(m.run_changed_end - c - 1);
+  }
+  m.erase_to_end = blank && profile_.back_colour_erase && m.run_end == cols;
+  return m;
+}
+
+// Plans the row as a shortest path over (column, rendition) from the entry columns: at
+// each column the cursor either prints the cell (changed or not), repeats it over a run of
+// equal cells (REP), erases a run of blanks (ECH, EL), or jumps over unchanged cells to
+// the next changed one. Column 80 stands for "after the last cell" (the cursor itself
+// stays on column 80 as autowrap is off). Past the last changed cell nothing is left to
+// do. cost_ and back_ keep the way there.
+Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std::array<int, 3>& entries,
+                                  const std::array<int, cols>& pen_of) {
   const auto pn = static_cast<int>(pens_.size());
   const auto states = static_cast<std::size_t>((cols + 1) * pn);
   if (cost_.size() < states) {
@@ -235,73 +311,47 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
   for (const int e : entries)
     if (e >= 0) relax(e, 0, move_cost(cursor_, row, e), Back{-1, -1, 0, Op::enter});
 
-  const bool can_repeat = profile_.repeat_char;
-  const bool can_erase_line = profile_.back_colour_erase;
-  const bool can_erase = profile_.back_colour_erase && profile_.erase_chars;
-  for (int c = lo; c <= last; ++c) {
-    const auto cu = static_cast<std::size_t>(c);
-    const Cell& cell = n[c];
-    const int q = pen_of[cu];
-    const int glyph = glyphs[cell.ch].size;
-    const int e1 = run_end[cu];
-    const int e2 = last_changed[static_cast<std::size_t>(e1 - 1)] + 1;  // the run up to its last change
-    const bool unchanged = !changed[cu];
-    const int jump_to = unchanged ? next_changed[cu] : cols;  // <= last: c is before the last change
-    const int jump_cost = unchanged ? row_move_cost(c, jump_to) : 0;
-    // Inside a run after a changed cell of it, a repeat or erase is never cheaper than
-    // one that starts earlier in the run.
-    const bool mid_run = c > lo && changed[cu - 1] && keys[cu - 1] == keys[cu];
-    const bool erase_here = !mid_run && is_blank(cell) && can_erase;
-    // ECH over [c, e) then on to the next change at or after e (cols: none).
-    std::array<int, 2> erase_end{e1, e2};
-    std::array<int, 2> erase_next{cols, cols};
-    std::array<int, 2> erase_cost{infinity, infinity};
-    if (erase_here) {
-      for (std::size_t k = 0; k < 2; ++k) {
-        const int e = erase_end[k];
-        if (e <= c || (k == 1 && e == e1)) continue;
-        erase_next[k] =
-            e < cols ? (changed[static_cast<std::size_t>(e)] ? e : next_changed[static_cast<std::size_t>(e)]) : cols;
-        erase_cost[k] = count_cost(e - c) + (erase_next[k] < cols ? row_move_cost(c, erase_next[k]) : 0);
-      }
-    }
-    const bool repeat_here = can_repeat && !mid_run;
-    const int rep_full = repeat_here && e1 - c >= 2 ? glyph + count_cost(e1 - c - 1) : infinity;
-    const int rep_part = repeat_here && e2 - c >= 2 && e2 < e1 ? glyph + count_cost(e2 - c - 1) : infinity;
-    const bool erase_to_end = !mid_run && is_blank(cell) && can_erase_line && e1 == cols;
-
+  for (int c = lo; c <= rc.last; ++c) {
+    const ColumnMoves m = moves_at(rc, pen_of, lo, c);
+    const int q = m.pen;
     for (int p = 0; p < pn; ++p) {
       const int base = cost_[at(c, p)];
       if (base >= infinity) continue;
       const auto c16 = static_cast<std::int16_t>(c);
       const auto p16 = static_cast<std::int16_t>(p);
-      if (unchanged) relax(jump_to, p, base + jump_cost, Back{c16, p16, 0, Op::jump});
+      if (m.unchanged) relax(m.jump_to, p, base + m.jump_cost, Back{c16, p16, 0, Op::jump});
       const int from_here = base + sgr_cost(p, q);
-      relax(c + 1, q, from_here + glyph, Back{c16, p16, 0, Op::print});
-      if (rep_full < infinity) relax(e1, q, from_here + rep_full, Back{c16, p16, 0, Op::repeat});
-      if (rep_part < infinity) relax(e2, q, from_here + rep_part, Back{c16, p16, 0, Op::repeat});
-      if (erase_to_end)
+      relax(c + 1, q, from_here + m.glyph, Back{c16, p16, 0, Op::print});
+      if (m.repeat_run < infinity) relax(m.run_end, q, from_here + m.repeat_run, Back{c16, p16, 0, Op::repeat});
+      if (m.repeat_changed < infinity)
+        relax(m.run_changed_end, q, from_here + m.repeat_changed, Back{c16, p16, 0, Op::repeat});
+      if (m.erase_to_end)
         done(from_here + static_cast<int>(erase_to_end_of_line.size()), q, Back{c16, p16, 0, Op::erase_line});
       for (std::size_t k = 0; k < 2; ++k) {
-        if (erase_cost[k] >= infinity) continue;
-        const Back ech{c16, p16, static_cast<std::int16_t>(erase_end[k]),
-                       erase_next[k] == cols ? Op::erase_end : Op::erase};
-        if (erase_next[k] == cols) {
-          done(from_here + erase_cost[k], q, ech);
+        if (m.erase_cost[k] >= infinity) continue;
+        const Back ech{c16, p16, static_cast<std::int16_t>(m.erase_end[k]),
+                       m.erase_next[k] == cols ? Op::erase_end : Op::erase};
+        if (m.erase_next[k] == cols) {
+          done(from_here + m.erase_cost[k], q, ech);
         } else {
-          relax(erase_next[k], q, from_here + erase_cost[k], ech);
+          relax(m.erase_next[k], q, from_here + m.erase_cost[k], ech);
         }
       }
     }
   }
   // Everything after the last change is done already.
-  for (int c = last + 1; c <= cols; ++c)
+  for (int c = rc.last + 1; c <= cols; ++c)
     for (int p = 0; p < pn; ++p)
       if (cost_[at(c, p)] < infinity)
         done(cost_[at(c, p)], p,
              Back{static_cast<std::int16_t>(c), static_cast<std::int16_t>(p), 0, c == cols ? Op::end : Op::jump_end});
+  return best;
+}
 
-  // Walk the plan back to its start, then write it forwards.
+// Walks the plan back from its end to its start, then writes it forwards.
+void Renderer::write_plan(const Done& best, int row, const Cell* next, std::string& out) {
+  const auto pn = static_cast<int>(pens_.size());
+  auto at = [pn](int c, int p) { return static_cast<std::size_t>(c * pn + p); };
   steps_.resize(2 * cols + 4);
   auto& steps = steps_;
   std::size_t count = 0;
@@ -315,12 +365,10 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
     p = b.from_pen;
   }
   for (std::size_t i = count; i-- > 0;) emit(steps[i].back, steps[i].to_col, steps[i].to_pen, row, next, out);
-  std::copy(n, n + cols, s);
 }
 
-void Renderer::emit(const Back& b, int to_col, int to_pen, int row, const Screen& next, std::string& out) {
+void Renderer::emit(const Back& b, int to_col, int to_pen, int row, const Cell* n, std::string& out) {
   ByteWriter w{out};
-  const Cell* n = &next.cells[static_cast<std::size_t>(row * cols)];
   auto set_pen = [&] {
     const Pen p = pens_[static_cast<std::size_t>(to_pen)];
     if (p == pen_) return;

@@ -18,16 +18,18 @@ class Renderer {
  public:
   explicit Renderer(TerminalProfile profile);
 
-  // Appends the bytes that turn what the terminal shows into `next`.
-  void render(const Screen& next, std::string& out);
+  // Appends the bytes that turn what the terminal shows into `next`. Only the rows in
+  // `candidates` may differ from what was rendered last (all rows are looked at after
+  // invalidate()); the bytes are the same as for all rows.
+  void render(const Screen& next, std::string& out, const RowSet& candidates = RowSet().set());
   // What the terminal shows is unknown (start, resize, resume): the next render clears
   // the terminal and paints everything.
   void invalidate();
   // Wraps frames that change more than one row in synchronized-output brackets.
   void set_synchronized(bool on) { synchronized_ = on; }
-  // Uses REP only while on (the front end turns it on once the terminal has shown that
-  // it repeats).
-  void set_repeat(bool on) { profile_.repeat_char = on; }
+  // Which characters REP may repeat (the front end sets what the terminal has shown it
+  // repeats).
+  void set_repeat(Repeat repeat) { profile_.repeat = repeat; }
   [[nodiscard]] bool synchronized() const { return synchronized_; }
   [[nodiscard]] const TerminalProfile& profile() const { return profile_; }
   [[nodiscard]] const Screen& shown() const { return shown_; }
@@ -55,12 +57,35 @@ class Renderer {
     int cost = 0;
   };
   static constexpr int pen_cost_bits = 9;
+  static constexpr int cols = video::cols;
+
+  // What changed in one row against what the terminal shows, with the facts about its
+  // cells that the planner looks up per column.
+  struct RowCells {
+    const Cell* next = nullptr;
+    std::array<std::uint32_t, cols> keys{};  // each cell as one number, for quick comparisons
+    std::array<bool, cols> changed{};
+    std::array<int, cols> next_changed{};  // first changed column after c (cols: none)
+    std::array<int, cols> last_changed{};  // last changed column at or before c (-1: none)
+    std::array<int, cols> run_end{};       // end of the run of cells equal to cell c
+    int first = -1;                        // first and last changed column (-1: none)
+    int last = -1;
+  };
+  // The ways on from one column, the same for every rendition the cursor arrives with.
+  struct ColumnMoves;
 
   void clear(const Screen& next, std::string& out);
   void place_cursor(int row, int col, std::string& out);
   void render_row(int row, const Screen& next, std::string& out);
+  static void find_changes(const Cell* shown, RowCells& rc);
+  [[nodiscard]] std::array<int, 3> entry_columns(int row, int first) const;
+  void collect_pens(const RowCells& rc, int lo, std::array<int, cols>& pen_of);
+  [[nodiscard]] ColumnMoves moves_at(const RowCells& rc, const std::array<int, cols>& pen_of, int lo, int c) const;
+  [[nodiscard]] Done plan_row(const RowCells& rc, int row, int lo, const std::array<int, 3>& entries,
+                              const std::array<int, cols>& pen_of);
+  void write_plan(const Done& best, int row, const Cell* next, std::string& out);
   int pen_change_cost(Pen from, Pen to);
-  void emit(const Back& b, int to_col, int to_pen, int row, const Screen& next, std::string& out);
+  void emit(const Back& b, int to_col, int to_pen, int row, const Cell* next, std::string& out);
 
   TerminalProfile profile_;
   Screen shown_{};

@@ -30,27 +30,34 @@ Cell monochrome_cell(std::uint8_t ch, std::uint8_t attr, bool blink) {
 
 Screen screen_from_frame(const Frame& frame) {
   Screen s;
-  for (std::size_t i = 0; i < s.cells.size(); ++i) {
-    std::uint8_t ch = frame.cells[i * 2];
-    std::uint8_t attr = frame.cells[i * 2 + 1];
-    if (ch == 0x00) ch = ' ';  // both show as a blank
-    if (frame.monochrome) {
-      s.cells[i] = monochrome_cell(ch, attr, frame.blink);
-      continue;
+  rows_from_frame(frame, RowSet().set(), s);
+  return s;
+}
+
+void rows_from_frame(const Frame& frame, const RowSet& rows, Screen& s) {
+  for (std::size_t r = 0; r < video::rows; ++r) {
+    if (!rows[r]) continue;
+    for (std::size_t i = r * video::cols; i < (r + 1) * video::cols; ++i) {
+      std::uint8_t ch = frame.cells[i * 2];
+      std::uint8_t attr = frame.cells[i * 2 + 1];
+      if (ch == 0x00) ch = ' ';  // both show as a blank
+      if (frame.monochrome) {
+        s.cells[i] = monochrome_cell(ch, attr, frame.blink);
+        continue;
+      }
+      // Blinking is never shown: with blink on, bit 7 only makes the text blink, so the
+      // background is bits 4-6 alone.
+      if (frame.blink) attr &= static_cast<std::uint8_t>(~blink_bit);
+      s.cells[i] = Cell{ch, attr, 0};
     }
-    // Blinking is never shown: with blink on, bit 7 only makes the text blink, so the
-    // background is bits 4-6 alone.
-    if (frame.blink) attr &= static_cast<std::uint8_t>(~blink_bit);
-    s.cells[i] = Cell{ch, attr, 0};
   }
   if (frame.pointer_visible && frame.pointer_row >= 1 && frame.pointer_row <= video::rows && frame.pointer_col >= 1 &&
-      frame.pointer_col <= video::cols) {
+      frame.pointer_col <= video::cols && rows[static_cast<std::size_t>(frame.pointer_row - 1)]) {
     Cell& c = s.at(frame.pointer_row - 1, frame.pointer_col - 1);
     c.attr ^= pointer_toggle;
   }
   s.cursor = frame.cursor;
   s.cursor_visible = frame.cursor_visible && frame.cursor.row < video::rows && frame.cursor.col < video::cols;
-  return s;
 }
 
 }  // namespace platform::terminal

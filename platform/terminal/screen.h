@@ -4,6 +4,7 @@
 // style flags, plus the cursor. Built from the machine's Frame: blinking turned into
 // its background, monochrome attributes into colours, the mouse pointer drawn in.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <type_traits>
 
@@ -43,7 +44,12 @@ struct Screen {
 // The attribute that the driver's text pointer toggles (foreground and background inverted).
 inline constexpr std::uint8_t pointer_toggle = 0x77;
 
+using RowSet = std::bitset<video::rows>;
+
 [[nodiscard]] Screen screen_from_frame(const Frame& frame);
+// Only the rows in `rows` of `screen` from the frame (the pointer drawn in where it lies in
+// them), and the cursor.
+void rows_from_frame(const Frame& frame, const RowSet& rows, Screen& screen);
 
 // A monochrome (mode 7) attribute as colours and flags.
 [[nodiscard]] Cell monochrome_cell(std::uint8_t ch, std::uint8_t attr, bool blink);

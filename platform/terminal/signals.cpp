@@ -28,6 +28,7 @@ std::atomic<int> armed{0};
 std::atomic<int> terminate_signal{0};
 std::atomic<int> resized{0};
 std::atomic<int> continued{0};
+std::atomic<int> notified{0};  // a byte may wait in the pipe
 std::atomic<int> pipe_write{-1};
 int pipe_read = -1;
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -54,6 +55,7 @@ void emergency_restore() {
 void notify() {
   const int fd = pipe_write.load();
   if (fd < 0) return;
+  notified.store(1);
   const char byte = 0;
   const ssize_t written = ::write(fd, &byte, 1);  // a full pipe already says enough
   (void)written;
@@ -152,6 +154,7 @@ SignalWatch::SignalWatch() {
   terminate_signal.store(0);
   resized.store(0);
   continued.store(0);
+  notified.store(0);
   interruption::arm();
   std::size_t slot = 0;
   for (int sig : terminate_signals) install(slot++, sig, on_terminate, SA_RESTART);
@@ -184,8 +187,10 @@ SignalWatch::~SignalWatch() {
 int SignalWatch::fd() const { return pipe_read; }
 
 SignalWatch::Pending SignalWatch::take() {
-  if (pipe_read >= 0) {
-    std::array<char, 64> buf{};
+  // The handlers run on this thread, each to its end: a byte is in the pipe only after
+  // `notified` was set, so the pipe is read only when there is something in it.
+  if (pipe_read >= 0 && notified.exchange(0) != 0) {
+    std::array<char, 64> buf;
     while (::read(pipe_read, buf.data(), buf.size()) > 0) {
     }
   }

@@ -41,7 +41,7 @@ std::optional<int> Tty::open_controlling(std::string& error) {
   return fd;
 }
 
-void Tty::enter() {
+void Tty::enter_raw() {
   if (original_valid_) {
     termios raw = original_;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
@@ -52,8 +52,14 @@ void Tty::enter() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(fd_, TCSANOW, &raw);
-    arm_emergency_restore(fd_, original_, leave_sequence(keyboard_protocols_));
+    arm_emergency_restore(fd_, original_, entered_ ? leave_sequence(keyboard_protocols_) : std::string());
   }
+  raw_ = true;
+}
+
+void Tty::enter() {
+  entered_ = true;
+  enter_raw();
   std::string seq(modes::enter_screen);
   seq.append(modes::enter_input);
   if (keyboard_protocols_) seq.append(modes::enter_keyboard);
@@ -61,13 +67,13 @@ void Tty::enter() {
   if (keyboard_protocols_ && !probed_) seq.append(modes::probe_sync);
   probed_ = true;
   write_all(seq);
-  entered_ = true;
 }
 
 void Tty::leave() {
-  if (!entered_) return;
+  if (!raw_) return;
+  raw_ = false;
+  if (entered_) write_all(leave_sequence(keyboard_protocols_));
   entered_ = false;
-  write_all(leave_sequence(keyboard_protocols_));
   if (original_valid_) ::tcsetattr(fd_, TCSANOW, &original_);
   disarm_emergency_restore();
 }

@@ -27,12 +27,6 @@ inline constexpr std::string_view enter_keyboard =
     "\x1b[>4;1m"                                                // xterm: modifyOtherKeys
     "\x1b[>1u";                                                 // kitty: disambiguated keys
 inline constexpr std::string_view probe_sync = "\x1b[?2026$p";  // DECRQM: synchronized output?
-// Does the terminal really repeat characters (REP)? Many claim the xterm family without
-// it. An "a", REP once, then a cursor position report from row 25: column 3 means yes.
-// The row is cleared again; the first frame paints everything anyway.
-inline constexpr int probe_repeat_row = 25;
-inline constexpr int probe_repeat_col_if_repeated = 3;
-inline constexpr std::string_view probe_repeat = "\x1b[25;1Ha\x1b[1b\x1b[6n\x1b[2K\x1b[H";
 inline constexpr std::string_view leave_keyboard =
     "\x1b[<u"
     "\x1b[>4;0m";
@@ -65,9 +59,12 @@ class Tty {
   // Opens the controlling terminal; nullopt with `error` set when there is none.
   [[nodiscard]] static std::optional<int> open_controlling(std::string& error);
 
+  // Raw mode alone, the screen left as it is: text written now stays on the terminal's
+  // normal screen. Arms the emergency restore of the settings.
+  void enter_raw();
   // Raw mode and the screen modes; arms the emergency restore. Again after a stop.
   void enter();
-  // Undoes enter() in reverse; disarms the emergency restore.
+  // Undoes what was entered, in reverse; disarms the emergency restore.
   void leave();
   [[nodiscard]] bool entered() const { return entered_; }
 
@@ -82,7 +79,8 @@ class Tty {
   int fd_;
   bool own_fd_;
   bool keyboard_protocols_;
-  bool entered_ = false;
+  bool raw_ = false;
+  bool entered_ = false;  // the screen modes
   bool probed_ = false;
   bool original_valid_ = false;
   termios original_{};

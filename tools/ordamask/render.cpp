@@ -1,43 +1,36 @@
 // Drawing a mask with the engine on a headless machine, for `ordamask render`.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "forms/engine/rarevoz.h"
-#include "platform/cp437.h"
 #include "platform/headless/headless.h"
+#include "platform/terminal/screen.h"
+#include "platform/terminal/sequences.h"
 #include "tools/ordamask/ordamask.h"
 
 namespace ordamask {
 
 namespace {
 
-constexpr int rows = 25;
-constexpr int columns = 80;
-
-// PC colour numbers (blue = 1, red = 4) to ANSI colour numbers (red = 1, blue = 4); the
-// high bit of a PC colour selects the bright variant.
-constexpr std::array<int, 8> ansi_colour{0, 4, 2, 6, 1, 5, 3, 7};
-static_assert(ansi_colour.size() == 8);
-
-std::string sgr(std::uint8_t attribute) {
-  const int fg = attribute & 0x0F;
-  const int bg = (attribute >> 4) & 0x0F;  // blinking is off while the engine runs
-  std::array<char, 32> buf{};
-  std::snprintf(buf.data(), buf.size(), "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansi_colour[fg & 7],
-                (bg & 8 ? 100 : 40) + ansi_colour[bg & 7]);
-  return buf.data();
-}
-
-std::string ansi_screen(const platform::headless::Headless& h) {
+// The visible page in colour, written the way the terminal front end writes it: its
+// screen conversion (blink bit, monochrome attributes), its renditions and SGR encoder in
+// the 16 ANSI colours, its CP437 glyphs; every row from a reset, all of its cells.
+std::string ansi_screen(const platform::VideoAdapter& video) {
+  using namespace platform::terminal;
+  platform::Frame frame{video.page(video.active_page())};
+  frame.blink = video.blink();
+  frame.monochrome = video.mode() == platform::video::mode_mono_text;
+  const Screen screen = screen_from_frame(frame);
   std::string out;
-  for (int r = 1; r <= rows; ++r) {
-    int last = -1;
-    for (int c = 1; c <= columns; ++c) {
-      const std::uint8_t a = h.attr(r, c);
-      if (a != last) out += sgr(a);
-      last = a;
-      platform::cp437::append_utf8(out, platform::cp437::to_unicode(h.ch(r, c)));
+  ByteWriter w{out};
+  for (int r = 0; r < platform::video::rows; ++r) {
+    Pen pen = unknown_pen;
+    for (int c = 0; c < platform::video::cols; ++c) {
+      const Cell& cell = screen.at(r, c);
+      const Pen next = make_pen(cell.attr, (cell.flags & cell_flags::underline) != 0, ColourMode::ansi16);
+      write_sgr(pen, next, ColourMode::ansi16, w);
+      pen = next;
+      w.put(glyphs[cell.ch].view());
     }
     out += "\x1b[0m\n";
   }
@@ -71,7 +64,7 @@ Rendering render(std::span<const std::uint8_t> mask, std::string_view position, 
   const auto& video = h.machine().video();
   const auto page = video.page(video.active_page());
   std::copy_n(page.begin(), result.cells.size(), result.cells.begin());
-  result.screen = ansi ? ansi_screen(h) : h.screen() + "\n";
+  result.screen = ansi ? ansi_screen(video) : h.screen() + "\n";
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "masks/contract.h"
+#include "platform/terminal/tests/vterm_screen.h"
 
 namespace ordamask {
 namespace {
@@ -67,11 +68,26 @@ TEST(Ordamask, RenderDrawsTheMaskWithTheEngine) {
   EXPECT_EQ(rows[8], std::string(18, ' ') + "│              A C H T U N G !             │");
   EXPECT_EQ(rows[12], std::string(18, ' ') + "│  Ihr Drucker ist nicht betriebsbereit !  │");
 
+  // In colour, as the terminal front end writes it: a terminal shows the same characters,
+  // the title in yellow on red (PC attribute 0x4e), the frame in black on red (0x40).
   const auto coloured = ordamask({"render", "druck-fehl", "--ansi", "0719"});
   EXPECT_EQ(coloured.code, exit_ok);
-  // Red background, yellow text: PC attribute 0x4e.
-  EXPECT_NE(coloured.out.find("\x1b[0;93;41m              A C H T U N G !             \x1b[0;30;41m│"),
-            std::string::npos);
+  platform::terminal::testing::VtermScreen vt;
+  std::string bytes;
+  for (const char c : coloured.out) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  vt.feed(bytes.substr(0, bytes.size() - 2));  // the last line end would scroll
+  for (int row = 0; row < 25; ++row) {
+    std::string plain = rows[static_cast<std::size_t>(row)];
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    EXPECT_EQ(vt.row_text(row), plain) << "row " << row + 1;
+  }
+  const auto title = vt.cell(8, 33), frame = vt.cell(8, 61);
+  EXPECT_EQ(title.ch, U'A');
+  EXPECT_EQ(title.fg, 11);  // bright yellow
+  EXPECT_EQ(title.bg, 1);   // red
+  EXPECT_EQ(frame.ch, U'│');
+  EXPECT_EQ(frame.fg, 0);
+  EXPECT_EQ(frame.bg, 1);
 }
 
 TEST(Ordamask, RenderMovesAMaskThatDoesNotFit) {

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "platform/terminal/repeat_probe.h"
 #include "platform/terminal/tests/vterm_screen.h"
 
 namespace platform::terminal {
@@ -134,6 +135,41 @@ TEST_P(RendererOnProfile, RepaintsEverythingAfterInvalidate) {
 INSTANTIATE_TEST_SUITE_P(Profiles, RendererOnProfile, ::testing::ValuesIn(profiles),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Told which rows may have changed (those that did, and some more), the renderer writes
+// exactly what it writes when it looks at every row.
+TEST_P(RendererOnProfile, CandidateRowsGiveTheSameBytes) {
+  Renderer all(GetParam().profile), told(GetParam().profile);
+  all.set_synchronized(true);
+  told.set_synchronized(true);
+  std::mt19937 rng(11);
+  Screen s = all_codes_and_attributes();
+  for (int frame = 0; frame < 200; ++frame) {
+    const Screen before = s;
+    const int changes = static_cast<int>(rng() % 4) == 0 ? 40 : static_cast<int>(rng() % 4);
+    for (int k = 0; k < changes; ++k) {
+      auto& c = s.cells[rng() % screen_cells];
+      c.ch = static_cast<std::uint8_t>(rng() % 255 + 1);
+      c.attr = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0x1F);
+    }
+    s.cursor = {static_cast<std::uint8_t>(rng() % 25), static_cast<std::uint8_t>(rng() % 80)};
+    s.cursor_visible = rng() % 2 == 0;
+    RowSet rows;
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c)
+        if (!(before.at(r, c) == s.at(r, c))) rows.set(static_cast<std::size_t>(r));
+    rows.set(rng() % 25);  // one more that did not change
+    if (frame % 50 == 17) {
+      all.invalidate();
+      told.invalidate();
+      rows.reset();  // after invalidate every row counts anyway
+    }
+    std::string a, b;
+    all.render(s, a);
+    told.render(s, b, rows);
+    ASSERT_EQ(a, b) << "frame " << frame;
+  }
+}
+
 class RendererBytes : public ::testing::Test {
  protected:
   Renderer r{terminal_profile("xterm-256color", "")};
@@ -228,6 +264,55 @@ TEST_F(RendererBytes, RunsUseRepeatAndEraseWhereTheTerminalHasThem) {
   std::string bytes;
   plain.render(s, bytes);
   EXPECT_EQ(bytes.find('b'), std::string::npos);
+}
+
+TEST_F(RendererBytes, AsciiOnlyRepeatLeavesOtherCharactersAsPlainCells) {
+  r.set_repeat(Repeat::ascii);
+  fill(s, 0, 0, 25, 80, ' ', 0x07);
+  frame(s);
+  fill(s, 2, 0, 1, 80, 0xCD, 0x1F);   // ═ x 80
+  fill(s, 3, 0, 1, 80, '-', 0x1F);    // - x 80
+  fill(s, 4, 10, 1, 30, 0x81, 0x1F);  // ü x 30
+  const std::string bytes = frame(s);
+  EXPECT_NE(bytes.find("-\x1b[79b"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\xe2\x95\x90\x1b["), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\xc3\xbc\x1b["), std::string::npos) << bytes;
+  VtermScreen vt;
+  vt.feed("\x1b[?7l");
+  Renderer fresh(terminal_profile("xterm-256color", ""));
+  fresh.set_repeat(Repeat::ascii);
+  std::string all;
+  fresh.render(s, all);
+  vt.feed(all);
+  EXPECT_EQ(vt.differences(s, fresh.profile()), "");
+}
+
+// Each kind of character is repeated only when the terminal has answered that it repeats
+// it, and nothing before both answers are in.
+TEST(RepeatProbe, RepeatsOnlyWhatTheAnswersProve) {
+  using K = TerminalReply::Kind;
+  constexpr int box = RepeatProbe::box_row, ascii = RepeatProbe::ascii_row;
+  struct Case {
+    const char* terminal;
+    std::vector<TerminalReply> replies;
+    Repeat expected;
+  } cases[] = {
+      {"repeats both", {{K::cursor_position, box, 3}, {K::cursor_position, ascii, 3}}, Repeat::all},
+      {"tmux: ASCII only", {{K::cursor_position, box, 2}, {K::cursor_position, ascii, 3}}, Repeat::ascii},
+      {"no REP", {{K::cursor_position, box, 2}, {K::cursor_position, ascii, 2}}, Repeat::none},
+      {"box drawing only", {{K::cursor_position, box, 3}, {K::cursor_position, ascii, 2}}, Repeat::none},
+      {"one answer", {{K::cursor_position, ascii, 3}}, Repeat::none},
+      {"no answer", {}, Repeat::none},
+      {"other reports", {{K::cursor_position, 5, 3}, {K::sync_output_supported, 0, 0}}, Repeat::none},
+      {"a second answer is not taken",
+       {{K::cursor_position, box, 3}, {K::cursor_position, ascii, 3}, {K::cursor_position, ascii, 2}},
+       Repeat::all},
+  };
+  for (const auto& c : cases) {
+    RepeatProbe probe;
+    for (const auto& reply : c.replies) probe.take(reply);
+    EXPECT_EQ(probe.result(), c.expected) << c.terminal;
+  }
 }
 
 TEST(ScreenFromFrame, BlinkBitPointerAndMonochrome) {

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -326,15 +327,72 @@ TEST(Session, EndMessagesComeAfterTheRestore) {
   }
 }
 
-TEST(Session, SmallWindowShowsAMessageUntilItGrows) {
+TEST(Session, OrdalisBannerStaysOnTheNormalScreen) {
+  PtyChild p(ordalis_binary());
+  ASSERT_TRUE(p.read_until_text("\x1b[2J"));
+  const std::string_view product = "T H - O R D A L I S P L A N   Version 1.4";
+  const auto banner = p.output().find(product);
+  ASSERT_NE(banner, std::string::npos);
+  EXPECT_LT(banner, p.output().find("\x1b[?1049h"));  // written before the alternate screen
+  ::kill(p.pid(), SIGTERM);
+  p.wait_exit();
+  EXPECT_FALSE(p.screen().alt_screen());
+  EXPECT_EQ(p.screen().row_text(1), product);  // above what comes after the run
+  EXPECT_EQ(p.screen().row_text(2), "Ein Produkt von TANNHOLM DATEN");
+}
+
+// "BLIND" typed into a window too small to show the address screen must not land in its
+// first field: keys are held back with a beep until the window is large enough again.
+TEST(Session, KeysTypedWhileTheWindowIsTooSmallChangeNothing) {
+  PtyChild p(ordalis_binary());
+  ASSERT_TRUE(p.read_until_text("Weiter mit der TAB-Taste"));
+  p.send("\t");
+  ASSERT_TRUE(p.read_until_text(" Anschrift "));
+  p.read_for(100);
+  const std::string anrede = p.screen().row_text(6);
+  p.resize(20, 60);
+  ASSERT_TRUE(p.read_until_row(0, "Fenster zu klein: 80 \u00d7 25 n\u00f6tig"));
+  const std::size_t mark = p.output().size();
+  p.send("BLIND");
+  EXPECT_TRUE(p.read_until([&] { return p.output().find('\a', mark) != std::string::npos; }));
+  p.resize(25, 80);
+  ASSERT_TRUE(p.read_until_row(6, anrede));
+  p.read_for(200);
+  EXPECT_EQ(p.screen().row_text(6), anrede);
+  EXPECT_EQ(p.output().find("BLIND", mark), std::string::npos);
+  p.send("X");  // and keys count again
+  EXPECT_TRUE(p.read_until([&] { return p.screen().row_text(6) != anrede; }));
+}
+
+TEST(Session, AltXEndsTheRunWhileTheWindowIsTooSmall) {
   PtyChild p(probe_binary());
   ASSERT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
-  p.resize(20, 60);
-  EXPECT_TRUE(p.read_until_row(0, std::string(too_small_message)));
-  p.send("a");  // input still counts while the screen is hidden
-  p.resize(30, 100);
-  EXPECT_TRUE(p.read_until_row(1, "K:0061/00"));
-  EXPECT_EQ(p.screen().row_text(0), "PROBE BEREIT");
+  p.resize(10, 20);
+  ASSERT_TRUE(p.read_until_row(0, "Fenster zu klein: 80"));
+  const std::size_t mark = p.output().size();
+  p.send("\x1bx");
+  const int st = p.wait_exit();
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), ended_while_too_small_exit_code);
+  const auto restored = p.output().find(leave_sequence(), mark);
+  ASSERT_NE(restored, std::string::npos);
+  EXPECT_NE(p.output().find(ended_while_too_small_message, restored), std::string::npos);
+  EXPECT_TRUE(p.cooked());
+}
+
+// Started in a tiny window: the message fits it, and the terminal is asked whether it
+// repeats only once the window has the rows the question needs.
+TEST(Session, TinyWindowAtStartFitsTheMessageAndProbesLater) {
+  PtyChild p(probe_binary(), false, 3, 10);
+  ASSERT_TRUE(p.read_until_row(2, "\u00d7 25 n\u00f6tig"));
+  EXPECT_EQ(p.screen().row_text(0), "Fenster zu");
+  EXPECT_EQ(p.screen().row_text(1), "klein: 80");
+  EXPECT_EQ(p.output().find("\x1b[6n"), std::string::npos);
+  p.resize(25, 80);
+  EXPECT_TRUE(p.read_until_row(0, "PROBE BEREIT"));
+  EXPECT_NE(p.output().find(RepeatProbe::query), std::string::npos);
+  p.send("q");
+  EXPECT_EQ(WEXITSTATUS(p.wait_exit()), 7);
 }
 
 TEST(Session, StopRestoresTheTerminalAndContinueRepaints) {
@@ -379,6 +437,61 @@ TEST(Session, StackOverflowStillRestoresTheTerminal) {
   EXPECT_EQ(WTERMSIG(st), SIGSEGV);
   EXPECT_NE(p.output().find(leave_sequence(), mark), std::string::npos);
   EXPECT_TRUE(p.cooked());
+}
+
+// The front end converts and renders only the rows that changed since the last frame;
+// the terminal must still show every frame exactly: changed cells, a pointer that moves
+// over unchanged cells, hides and comes back, the blink switch, monochrome mode.
+TEST(FrontEnd, ShowsEveryFrameThoughItRendersOnlyWhatChanged) {
+  int master = -1, slave = -1;
+  winsize ws{25, 80, 0, 0};
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  VtermScreen vt;
+  auto drain = [&] {
+    char buf[8192];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 50) > 0) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      vt.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+  };
+  {
+    TerminalFrontEnd front(slave, true, terminal_profile("xterm-256color", ""));
+    std::array<std::uint8_t, video::screen_bytes> cells{};
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+      cells[i] = static_cast<std::uint8_t>('A' + (i / 2) % 26);
+      cells[i + 1] = static_cast<std::uint8_t>(0x17 + (i / 160) * 0x10);
+    }
+    Frame f{cells};
+    f.pointer_visible = true;
+    f.pointer_row = 5;
+    f.pointer_col = 10;
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    } steps[] = {
+        {"first frame", [] {}},
+        {"a cell", [&] { cells[2 * (2 * 80 + 7)] = 'x'; }},
+        {"the pointer moves", [&] { f.pointer_row = 6, f.pointer_col = 20; }},
+        {"the pointer hides", [&] { f.pointer_visible = false; }},
+        {"and comes back", [&] { f.pointer_visible = true; }},
+        {"the same frame", [] {}},
+        {"bright backgrounds", [&] { cells[1] = 0x9F, f.blink = false; }},
+        {"monochrome", [&] { f.monochrome = true; }},
+        {"colour again, the cursor moves",
+         [&] {
+           f.monochrome = false, f.cursor = {24, 79};
+         }},
+    };
+    for (const auto& step : steps) {
+      step.change();
+      front.present(f);
+      drain();
+      ASSERT_EQ(vt.differences(screen_from_frame(f), front.renderer().profile()), "") << step.what;
+    }
+  }
+  ::close(master);
 }
 
 TEST(Session, WithoutATerminalItSaysSoAndFails) {

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <sstream>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/terminal/sequences.h"
@@ -39,7 +40,11 @@ VtermScreen::VtermScreen(int rows, int cols) : vt_(vterm_new(rows, cols)) {
   vterm_screen_set_callbacks(screen_, &cb, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  vterm_output_set_callback(
+      vt_, [](const char* s, size_t n, void* user) { static_cast<VtermScreen*>(user)->answers_.append(s, n); }, this);
 }
+
+std::string VtermScreen::take_answers() { return std::exchange(answers_, {}); }
 
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
@@ -80,6 +85,18 @@ int VtermScreen::cursor_col() const {
 }
 
 std::string VtermScreen::differences(const Screen& expected, const TerminalProfile& profile) const {
+  return compare(expected, profile, Compare::everything);
+}
+
+std::string VtermScreen::visible_differences(const Screen& expected, const TerminalProfile& profile) const {
+  return compare(expected, profile, Compare::visible);
+}
+
+std::string VtermScreen::text_differences(const Screen& expected) const {
+  return compare(expected, TerminalProfile{}, Compare::text);
+}
+
+std::string VtermScreen::compare(const Screen& expected, const TerminalProfile& profile, Compare what) const {
   std::ostringstream why;
   auto expect_colour = [&](int pc, bool background) {
     switch (profile.colours) {
@@ -102,7 +119,10 @@ std::string VtermScreen::differences(const Screen& expected, const TerminalProfi
       const int bg = expect_colour(e.attr >> 4, true);
       const bool bold = profile.colours == ColourMode::ansi16_bold && (e.attr & 0x08) != 0;
       const bool ul = (e.flags & cell_flags::underline) != 0;
-      if (s.ch != ch || s.fg != fg || s.bg != bg || s.bold != bold || s.underline != ul || s.blink) {
+      const bool colours = what != Compare::text;
+      const bool fg_counts = colours && (what == Compare::everything || ch != U' ' || ul);
+      if (s.ch != ch || (fg_counts && (s.fg != fg || s.bold != bold)) ||
+          (colours && (s.bg != bg || s.underline != ul || s.blink))) {
         why << "cell " << r + 1 << "," << c + 1 << ": expected U+" << std::hex << static_cast<int>(ch) << " fg " << fg
             << " bg " << bg << (bold ? " bold" : "") << (ul ? " ul" : "") << ", shown U+" << static_cast<int>(s.ch)
             << " fg " << s.fg << " bg " << s.bg << (s.bold ? " bold" : "") << (s.underline ? " ul" : "")
