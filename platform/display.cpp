@@ -29,7 +29,7 @@ int run_window_session(const std::function<int(Machine&)>& program, PrinterPort&
   {
     SystemClock clock;
     try {
-      Machine machine(*front_end, clock, printer, process_environment(), executable_directory());
+      Machine machine(*front_end, clock, printer, process_environment());
       exit_code = program(machine);
     } catch (const RunEnded& e) {
       exit_code = e.exit_code;

@@ -20,6 +20,7 @@
 #include "platform/mouse.h"
 #include "platform/printer.h"
 #include "platform/programs.h"
+#include "platform/shipped_files.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -35,9 +36,9 @@ struct RunEnded {
 class Machine {
  public:
   // All references must outlive the machine. `module_dir` is where loadable modules are
-  // looked for (normally the executable's directory).
+  // looked for (normally the program's own, beside it or installed: shipped_files.h).
   Machine(FrontEnd& front_end, Clock& clock, PrinterPort& printer, std::vector<std::string> environment,
-          std::filesystem::path module_dir = executable_directory());
+          std::filesystem::path module_dir = shipped_files().modules);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 

@@ -4,18 +4,16 @@
 # on this machine, the installed ordalis started by name from a fresh folder under tmux,
 # and dpkg --purge again, so that the machine is left as it was found.
 #
-#   deb_test.sh BUILD_DIR VERSION PIECES
-#
-# PIECES: the optional pieces the build has, comma-separated (module, ordaprint, window).
+#   deb_test.sh BUILD_DIR VERSION
 set -u
-build_dir=${1:?usage: deb_test.sh BUILD_DIR VERSION PIECES}
-version=${2:?usage: deb_test.sh BUILD_DIR VERSION PIECES}
-pieces=",${3:-},"
-has() { [[ "$pieces" == *",$1,"* ]]; }
-source "$(dirname "$0")/tmux_driver.sh"
-
+build_dir=${1:?usage: deb_test.sh BUILD_DIR VERSION}
+version=${2:?usage: deb_test.sh BUILD_DIR VERSION}
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-deb-test-XXXXXX")
-trap 'tmux_stop; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -29,13 +27,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
-for library in libc6 libstdc++6 libsqlite3-0; do   # computed from the binaries
+for library in libc6 libstdc++6 libsqlite3-0 libcairo2 libcups2 libsdl2-2.0-0; do   # computed from the binaries
   [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library with its version: $depends"
 done
 [[ "$depends" == *-dev* ]] && fail "Depends names a development package: $depends"
-if has ordaprint; then                                # what the PDF needs besides the libraries
-  [[ ", $depends" == *", fonts-dejavu-core"* ]] || fail "Depends lacks fonts-dejavu-core: $depends"
-fi
+[[ ", $depends" == *", fonts-dejavu-core"* ]] || fail "Depends lacks fonts-dejavu-core, the font of the PDF: $depends"
 description=$(field Description)
 grep -q "^German full-screen program" <<<"$description" || fail "no English synopsis: $description"
 grep -q "Vollbildprogramm für Verkäufer" <<<"$description" || fail "no German description: $description"
@@ -43,12 +39,11 @@ echo "control: ordalis $version-1, Depends: $depends"
 
 # --- the files ---
 dpkg -c "$deb" >"$work/contents"
-expected=(./usr/bin/ordalis ./usr/bin/ordamask ./usr/share/ordalis/ordahlp.frm ./usr/share/ordalis/ordaref.idd
-  ./usr/share/man/man1/ordalis.1.gz ./usr/share/man/man1/ordamask.1.gz
+expected=(./usr/bin/ordalis ./usr/bin/ordamask ./usr/bin/ordaprint ./usr/lib/ordalis/pictoaid.dle
+  ./usr/share/ordalis/ordahlp.frm ./usr/share/ordalis/ordaref.idd
+  ./usr/share/man/man1/ordalis.1.gz ./usr/share/man/man1/ordamask.1.gz ./usr/share/man/man1/ordaprint.1.gz
+  ./usr/share/applications/ordalis.desktop ./usr/share/icons/hicolor/scalable/apps/ordalis.svg
   ./usr/share/doc/ordalis/copyright ./usr/share/doc/ordalis/README.md)
-has module && expected+=(./usr/lib/ordalis/pictoaid.dle)
-has ordaprint && expected+=(./usr/bin/ordaprint ./usr/share/man/man1/ordaprint.1.gz)
-has window && expected+=(./usr/share/applications/ordalis.desktop ./usr/share/icons/hicolor/scalable/apps/ordalis.svg)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort) ||
   fail "other files in the package than expected (< expected, > packaged)"
 awk '$2 != "root/root" {print; bad=1} END {exit bad}' "$work/contents" || fail "files not owned by root"
@@ -62,7 +57,6 @@ if [ -z "${ORDALIS_CI:-}${CI:-}" ]; then
   exit 0
 fi
 [ "$(id -u)" = 0 ] || { echo "dpkg -i: skipped, not root"; exit 0; }
-command -v tmux >/dev/null 2>&1 || { echo "dpkg -i: skipped, tmux not installed"; exit 77; }
 # One package test at a time on a machine, whichever build it comes from.
 exec 9>/tmp/ordalis-deb-test.lock
 flock -w 120 9 || fail "another package test holds the lock"
@@ -70,7 +64,10 @@ if dpkg-query -W -f='${Status}' ordalis 2>/dev/null | grep -q "installed"; then
   echo "dpkg -i: skipped, an ordalis package is installed already and is left alone"
   exit 0
 fi
-trap 'tmux_stop; dpkg --purge ordalis >/dev/null 2>&1; rm -rf "$work"' EXIT
+package=$work
+name=ordalis-deb-test
+. "$(dirname "$0")/tmux_driver.sh"                       # a $work of its own for the run
+trap 'cleanup; dpkg --purge ordalis >/dev/null 2>&1; rm -rf "$package"' EXIT
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
 [ "$(command -v ordalis)" = /usr/bin/ordalis ] || fail "ordalis is not on the PATH: $(command -v ordalis)"
 ordalis --version | grep -q "^ordalis $version " || fail "the installed ordalis --version: $(ordalis --version)"
@@ -82,12 +79,10 @@ wait_for "Weiter mit der TAB-Taste"
 for f in ordahlp.frm ordaref.idd; do
   cmp -s "$work/anywhere/$f" "/usr/share/ordalis/$f" || fail "$f not copied from /usr/share/ordalis"
 done
-if has module; then
-  keys F1
-  wait_for "↔  Willkommen"
-  keys Escape
-  wait_gone "↔  Willkommen"
-fi
+keys F1
+wait_for "↔  Willkommen"                                # the help from /usr/lib/ordalis/pictoaid.dle
+keys Escape
+wait_gone "↔  Willkommen"
 keys Tab
 wait_for " Anschrift "
 end_ordalis "$work/anywhere"

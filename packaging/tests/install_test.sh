@@ -5,20 +5,18 @@
 # tmux: the title, F1 help from the installed help files, a contract printed to a file,
 # ALT-X; then `make uninstall`, which leaves the DESTDIR as it was.
 #
-#   install_test.sh SOURCE_DIR BUILD_DIR PIECES
+# With Xvfb and xdotool, the installed ORDALIS also in its window (window_probe reads it
+# back): F1 help there too.
 #
-# PIECES: the optional pieces the build has, comma-separated (module, ordaprint, window).
+#   install_test.sh SOURCE_DIR BUILD_DIR WINDOW_PROBE
+#
 # Exit 77 (skipped) when tmux is not installed.
 set -u
-source_dir=${1:?usage: install_test.sh SOURCE_DIR BUILD_DIR PIECES}
-build_dir=${2:?usage: install_test.sh SOURCE_DIR BUILD_DIR PIECES}
-pieces=",${3:-},"
-has() { [[ "$pieces" == *",$1,"* ]]; }
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
-source "$(dirname "$0")/tmux_driver.sh"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-install-test-XXXXXX")
-trap 'tmux_stop; rm -rf "$work"' EXIT
+source_dir=${1:?usage: install_test.sh SOURCE_DIR BUILD_DIR WINDOW_PROBE}
+build_dir=${2:?usage: install_test.sh SOURCE_DIR BUILD_DIR WINDOW_PROBE}
+probe=${3:?usage: install_test.sh SOURCE_DIR BUILD_DIR WINDOW_PROBE}
+name=ordalis-install-test
+. "$(dirname "$0")/tmux_driver.sh"                       # $work, removed at the end
 dest=$work/dest
 prefix=/opt/ordalis
 root=$dest$prefix
@@ -32,12 +30,11 @@ echo other >"$root/share/man/man1/other.1"
   fail "the install failed"
 
 # --- the files, exactly ---
-expected=(bin/ordalis bin/ordamask share/ordalis/ordahlp.frm share/ordalis/ordaref.idd
-  share/man/man1/ordalis.1.gz share/man/man1/ordamask.1.gz share/man/man1/other.1
+expected=(bin/ordalis bin/ordamask bin/ordaprint lib/ordalis/pictoaid.dle
+  share/ordalis/ordahlp.frm share/ordalis/ordaref.idd
+  share/man/man1/ordalis.1.gz share/man/man1/ordamask.1.gz share/man/man1/ordaprint.1.gz share/man/man1/other.1
+  share/applications/ordalis.desktop share/icons/hicolor/scalable/apps/ordalis.svg
   share/doc/ordalis/README.md share/doc/ordalis/copyright)
-has module && expected+=(lib/ordalis/pictoaid.dle)
-has ordaprint && expected+=(bin/ordaprint share/man/man1/ordaprint.1.gz)
-has window && expected+=(share/applications/ordalis.desktop share/icons/hicolor/scalable/apps/ordalis.svg)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) ||
   fail "other files installed than expected (< expected, > installed)"
 for f in "${expected[@]}"; do
@@ -47,11 +44,11 @@ for f in "${expected[@]}"; do
   [[ "$f" == bin/* ]] && want=755
   [ "$mode" = "$want" ] || fail "$f has mode $mode, not $want"
 done
-for page in ordalis ordamask; do
+for page in ordalis ordamask ordaprint; do
   zcat "$root/share/man/man1/$page.1.gz" | cmp -s - "$source_dir/packaging/man/$page.1" ||
     fail "the installed $page.1 is not its source"
 done
-if has window && command -v desktop-file-validate >/dev/null; then
+if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/ordalis.desktop" || fail "the desktop entry is not valid"
 fi
 echo "installed: ${#expected[@]} files where they belong"
@@ -65,15 +62,9 @@ for f in ordahlp.frm ordaref.idd; do
   cmp -s "$work/shop/$f" "$root/share/ordalis/$f" || fail "$f not copied from the installed help"
 done
 keys F1
-if has module; then
-  wait_for "↔  Willkommen"                              # the help of the title picture
-  keys Escape
-  wait_gone "↔  Willkommen"
-else
-  wait_for "PICTOAID nicht gefunden"
-  keys Escape
-  wait_gone "PICTOAID nicht gefunden"
-fi
+wait_for "↔  Willkommen"                                # the help of the title picture
+keys Escape
+wait_gone "↔  Willkommen"
 keys Tab
 wait_for " Anschrift "
 text "Frau Schulz"
@@ -98,18 +89,46 @@ diff <(printf '%s\n' VERTRAG.DAT ordahlp.frm ordaref.idd) <(ls -A "$work/shop") 
 echo "installed ORDALIS: title, F1 help, printed to a file, ALT-X; its files in the working folder"
 
 # --- the developer mode as an option ---
-if has module; then
-  tmux_start "$work/shop" "$root/bin/ordalis" --developer
+tmux_start "$work/shop" "$root/bin/ordalis" --developer
+wait_for "Weiter mit der TAB-Taste"
+keys Tab
+wait_for " Anschrift "
+keys F1
+wait_for "Hilfereferenz"
+keys Escape
+wait_gone "Hilfereferenz"
+end_ordalis "$work/shop"
+tmux_stop
+echo "installed ORDALIS --developer: F1 opens the help reference dialog"
+
+# --- the window front end of the installed ORDALIS: the same module ---
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  ordalis=""
+  trap 'kill $ordalis "$xvfb" 2>/dev/null; cleanup' EXIT
+  wait_until test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  screen() { "$probe" text 2>/dev/null; }               # the window's pixels read back
+  (cd "$work/shop" && exec env SDL_AUDIODRIVER=dummy "$root/bin/ordalis" --window 2>/dev/null) &
+  ordalis=$!
+  wait_until xdotool search --name '^ORDALIS$' >/dev/null || fail "no window"
+  xdotool windowfocus --sync "$(xdotool search --name '^ORDALIS$' | head -n 1)" || fail "the window takes no focus"
   wait_for "Weiter mit der TAB-Taste"
-  keys Tab
+  xdotool key F1
+  wait_for "Willkommen"
+  xdotool key Escape Tab
   wait_for " Anschrift "
-  keys F1
-  wait_for "Hilfereferenz"
-  keys Escape
-  wait_gone "Hilfereferenz"
-  end_ordalis "$work/shop"
-  tmux_stop
-  echo "installed ORDALIS --developer: F1 opens the help reference dialog"
+  xdotool key alt+x
+  wait_for "Diese Software ist ein"
+  xdotool key Tab
+  sleep 0.5
+  kill -0 "$ordalis" 2>/dev/null && xdotool key Escape
+  wait "$ordalis" || fail "ordalis --window ended with $?"
+  ordalis=""
+  echo "installed ORDALIS --window: F1 help from the installed module"
+else
+  echo "installed ORDALIS --window: not tried, Xvfb or xdotool is not installed"
 fi
 
 # --- make uninstall: the DESTDIR as it was, the other program's file kept ---

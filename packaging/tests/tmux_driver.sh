@@ -1,42 +1,20 @@
-# Sourced by the tests that run an installed ORDALIS in a real terminal: a tmux server of
-# the test's own (socket name unique to the test's process), an 80 x 25 pane, keys in with
-# send-keys, the screen back with capture-pane. Each step waits for what it expects, up
-# to a deadline, so that the tests do not depend on the machine's speed.
+# Sourced by the tests that run an installed ORDALIS in a real terminal, after setting
+# `name`: the tmux helpers every tmux test shares (contract/tests/tmux_common.sh: a server
+# and the folder $work of the test's own, removed at the end, the screen and the waits),
+# and here how a program is started in a folder and how ORDALIS is ended.
 #
-#   source tmux_driver.sh; tmux_start FOLDER COMMAND...; wait_for "Weiter mit der TAB-Taste"
-#
-# The caller's EXIT trap calls tmux_stop.
+#   name=ordalis-install-test; . tmux_driver.sh
+#   tmux_start "$work/shop" ordalis; wait_for "Weiter mit der TAB-Taste"; ...; end_ordalis "$work/shop"
 
-tmux_socket="ordalis-installed-$$"
-tm() { tmux -L "$tmux_socket" -f /dev/null "$@"; }
-tmux_stop() { tm kill-server >/dev/null 2>&1; }
+# shellcheck source=../../contract/tests/tmux_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../contract/tests/tmux_common.sh"
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- screen ---"
-  tm capture-pane -p -t ordalis 2>/dev/null
-  exit 1
-}
-
-screen() { tm capture-pane -p -t ordalis 2>/dev/null; }
-# Runs the command until it succeeds, at most 10 seconds.
-wait_until() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-lacks() { ! shows "$1"; }
-wait_for() { wait_until shows "$1" || fail "no '$1' on the screen"; }
-wait_gone() { wait_until lacks "$1" || fail "'$1' stays on the screen"; }
 keys() { tm send-keys -t ordalis "$@"; }
 text() { tm send-keys -t ordalis -l "$1"; }
+tmux_stop() { tm kill-server >/dev/null 2>&1; }
 
-# tmux_start FOLDER COMMAND...: runs the command in FOLDER in the pane; its exit code goes
-# to FOLDER/../exit.code.
+# tmux_start FOLDER COMMAND...: runs the command in FOLDER in an 80 x 25 pane; its exit
+# code goes to FOLDER/../exit.code.
 tmux_start() {
   local folder=$1
   shift

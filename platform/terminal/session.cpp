@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "platform/shipped_files.h"
 #include "platform/terminal/frontend.h"
 
 namespace platform::terminal {
@@ -74,7 +73,7 @@ int run_session(const std::function<int(Machine&)>& program, PrinterPort& printe
     SystemClock clock;
     TerminalFrontEnd front_end(*fd, true, terminal_profile(term, env("COLORTERM"), env("TERM_PROGRAM")));
     try {
-      Machine machine(front_end, clock, printer, process_environment(), shipped_files().modules);
+      Machine machine(front_end, clock, printer, process_environment());
       exit_code = program(machine);
     } catch (const RunEnded& e) {
       exit_code = e.exit_code;
