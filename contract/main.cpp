@@ -1,6 +1,6 @@
 // The executable ORDALIS: the contract application in the user's terminal (or with
-// --window or ORDALIS_DISPLAY=window in a window of its own), printing to the target
-// ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
+// --window in a window of its own), printing to
+// the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
 // and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help module and the
 // help files it is shipped with (beside it, or installed).
 //
@@ -31,7 +31,8 @@ namespace cl = platform::command_line;
 constexpr std::string_view usage =
     "Aufruf: ordalis [OPTION]...\n"
     "Entwirft, berechnet und druckt einen Kaufvertrag nach dem anderen: Anschrift, bis zu\n"
-    "15 Positionen, Vertragsdaten und Vertragstext auf Bildschirmmasken im Terminal.\n"
+    "15 Positionen, Vertragsdaten und Vertragstext auf Bildschirmmasken im Terminal oder\n"
+    "in einem eigenen Fenster.\n"
     "F1 zeigt die Hilfe, F6 den Rechner, ALT-X beendet. VERTRAG.DAT, LPT1.PRN und die\n"
     "Hilfedateien ordahlp.frm und ordaref.idd liegen im aktuellen Ordner.\n"
     "\n"
@@ -45,14 +46,15 @@ constexpr std::string_view usage =
     "                               sie zeigen kann (FDGRAPH; sonst true)\n"
     "      --developer              Entwicklermodus der Hilfe: F1 ordnet Hilfemasken zu\n"
     "                               (FDHELP=ON)\n"
-    "      --window                 in einem Fenster eigener Art statt im Terminal, wie ein\n"
-    "                               VGA-Textbildschirm (ORDALIS_DISPLAY=window)\n"
+    "      --window                 in einem eigenen Fenster, wie ein VGA-Bildschirm\n"
+    "                               (ORDALIS_DISPLAY=window)\n"
     "      --terminal               im Terminal (ORDALIS_DISPLAY=terminal; so ohne Angabe)\n"
     "  -h, --help                   diese Hilfe zeigen\n"
     "      --version                Version und Build zeigen\n"
     "\n"
-    "Rückgabewert: 0 nach ALT-X, 1 ohne Terminal, 2 bei falschem Aufruf, sonst der\n"
-    "Dateistatus eines Dateifehlers (zum Beispiel 34: Datenträger voll).\n"
+    "Rückgabewert: 0 nach ALT-X, 1 ohne Terminal (mit --window: ohne Fenster), 2 bei\n"
+    "falschem Aufruf, sonst der Dateistatus eines Dateifehlers (zum Beispiel 34:\n"
+    "Datenträger voll).\n"
     "Mehr dazu: man ordalis\n";
 
 constexpr std::string_view video_choices[] = {"bios", "compatible"};
@@ -80,9 +82,10 @@ constexpr Setting settings[] = {
     {"--video", "FDDISP", nullptr, true},
     {"--graphic", "FDGRAPH", nullptr, true},
     {"--developer", "FDHELP", "ON", false},
+    {"--window", "ORDALIS_DISPLAY", "window", false},
+    {"--terminal", "ORDALIS_DISPLAY", "terminal", false},
 };
-// --window and --terminal are not settings of the run but the choice of its display.
-static_assert(std::size(settings) + 2 == std::size(options));
+static_assert(std::size(settings) == std::size(options));
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -108,18 +111,11 @@ int main(int argc, char** argv) {
   const cl::Program program{.name = "ordalis", .version = platform::build::version(), .usage = usage};
   const auto parsed = cl::parse(args, program, options, cl::Operands::none, std::cout, std::cerr);
   if (parsed.exit_code) return *parsed.exit_code;
-  std::vector<std::string_view> display;  // --window, --terminal: the last one counts
-  for (const auto& given : parsed.options) {
-    if (given.name == "--window" || given.name == "--terminal")
-      display.push_back(given.name);
-    else
-      apply(given);
-  }
+  for (const auto& given : parsed.options) apply(given);
 
   const auto printer =
       printing::make_printer(runtime::printer_setting(platform::process_environment()), contract::printed_title);
   const int code = platform::run_on_display(
-      display,
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);

@@ -10,28 +10,11 @@ namespace platform {
 
 using terminal::print_message;
 
-std::optional<Display> choose_display(std::span<const std::string_view> args, std::string_view setting,
-                                      std::string& error) {
-  std::optional<Display> chosen;
-  if (setting == "window") {
-    chosen = Display::window;
-  } else if (setting == "terminal" || setting.empty()) {
-    chosen = Display::terminal;
-  } else {
-    error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
-    return std::nullopt;
-  }
-  for (const auto a : args) {
-    if (a == "--window") {
-      chosen = Display::window;
-    } else if (a == "--terminal") {
-      chosen = Display::terminal;
-    } else {
-      error = "Unbekannte Angabe \"" + std::string(a) + "\" (möglich: --window, --terminal).";
-      return std::nullopt;
-    }
-  }
-  return chosen;
+std::optional<Display> choose_display(std::string_view setting, std::string& error) {
+  if (setting == "window") return Display::window;
+  if (setting == "terminal" || setting.empty()) return Display::terminal;
+  error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
+  return std::nullopt;
 }
 
 int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
@@ -64,11 +47,10 @@ int run_window_session(const std::function<int(Machine&)>& program, PrinterPort&
   return exit_code;
 }
 
-int run_on_display(std::span<const std::string_view> display_args, const std::function<int(Machine&)>& program,
-                   PrinterPort& printer) {
+int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   const char* setting = std::getenv(std::string(display_setting).c_str());
   std::string error;
-  const auto display = choose_display(display_args, setting ? setting : "", error);
+  const auto display = choose_display(setting ? setting : "", error);
   if (!display) {
     print_message(error);
     return usage_exit_code;

@@ -1,14 +1,13 @@
 #pragma once
 // Where a main program shows the PC: in the terminal it was started in (the default) or
-// in a window of its own. The command line's --window or --terminal decides, otherwise
-// the setting ORDALIS_DISPLAY (window or terminal). The main program parses its command
-// line and hands over the display options it found:
+// in a window of its own, as the setting ORDALIS_DISPLAY says (window or terminal; the
+// program's --window and --terminal options set it).
 //
-//   const std::string_view display[] = {"--window"};
-//   return platform::run_on_display(display, [](platform::Machine& m) { return program(m); }, printer);
+//   int main() {
+//     return platform::run_on_display([](platform::Machine& m) { return program(m); }, printer);
+//   }
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,15 +21,13 @@ enum class Display : std::uint8_t { terminal, window };
 inline constexpr std::string_view display_setting = "ORDALIS_DISPLAY";
 inline constexpr int usage_exit_code = 2;
 
-// The display the arguments and the setting's value ask for; nullopt with a German
-// message in `error` for an argument or value it does not know.
-[[nodiscard]] std::optional<Display> choose_display(std::span<const std::string_view> args, std::string_view setting,
-                                                    std::string& error);
+// The display the setting's value asks for (empty: the terminal); nullopt with a German
+// message in `error` for a value it does not know.
+[[nodiscard]] std::optional<Display> choose_display(std::string_view setting, std::string& error);
 
-// Runs the program on the chosen display and returns its exit code (2 for bad arguments,
-// 1 when the display cannot be had).
-int run_on_display(std::span<const std::string_view> display_args, const std::function<int(Machine&)>& program,
-                   PrinterPort& printer);
+// Runs the program on the display ORDALIS_DISPLAY names and returns its exit code (2 for
+// a value it does not know, 1 when the display cannot be had).
+int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& printer);
 
 // The run in a window: opens it, builds the machine on the system clock, runs the
 // program and closes the window however the run ends; then the end message on stderr.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/window/key_translate.h"
 
@@ -61,6 +63,13 @@ bool WindowFrontEnd::create(std::string& error) {
     return false;
   }
   sdl_ = true;
+  // Without a desktop SDL falls back to drivers that show nothing (offscreen, dummy) or
+  // take over the console (KMSDRM); unless the user asks for one of them, that is no window.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!std::getenv("SDL_VIDEODRIVER") && driver != "x11" && driver != "wayland") {
+    error = "Kein Fenster möglich: keine grafische Oberfläche (DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt).";
+    return false;
+  }
   signal_event_ = SDL_RegisterEvents(1);
   const std::uint32_t event_type = signal_event_;
   signals_->start([event_type](int sig) {

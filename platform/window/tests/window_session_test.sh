@@ -29,6 +29,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Without a desktop there is no window: a message and exit code 1, never an invisible one.
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  timeout 20 "$binary" --window >"$work/none.out" 2>"$work/none.err")
+code=$?
+[ "$code" = 1 ] || { echo "FAILED: without a display exit code $code"; cat "$work/none.err"; exit 1; }
+grep -qF "Kein Fenster möglich" "$work/none.err" || { echo "FAILED: no message without a display"; exit 1; }
+
 # A display of its own: Xvfb picks a free number and reports it, so parallel runs never
 # share one. It keeps its keyboard layout when the last client goes (-noreset).
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
