@@ -285,5 +285,25 @@ TEST_F(Shapes, ThePointerIsLiftedBeforeTheScreenIsReadAndShownWhileWaiting) {
   EXPECT_EQ(h.ch(5, 3), 0xC9);
 }
 
+TEST_F(Shapes, ThePointerFollowsTheMouseToThePixel) {
+  // A mouse that reports finer than the cell (the window): from the driver's place after
+  // the reset (320, 96) to 5 pixels into column 3 and one driver line into row 5.
+  platform::MouseDetail to{21, 33, 21 - 320, (33 - 96) * 2};
+  h.front_end().script(platform::InputEvent{platform::MouseEvent{platform::MouseAction::move, 0, 5, 3, to}});
+  h.key(keys::enter);
+  F<3> function, code;
+  F<1> value;
+  e.fdgetkey(*st, *F<4>("0000"), *value, *function, *code, *pointer);
+  // Pixel offset 5: the arrow reaches into the cell to the right, over the ═ of the box.
+  EXPECT_EQ(h.ch(5, 3), detail::pointer::left_top);
+  EXPECT_EQ(h.ch(5, 4), detail::pointer::right_top);
+  EXPECT_EQ(h.ch(6, 3), detail::pointer::left_bottom);
+  EXPECT_EQ(h.ch(6, 4), detail::pointer::plain_bottom);
+  const detail::FourGlyphs covered{rom[0xC9], rom[0xCD], rom[' '], rom[' ']};
+  const auto drawn = detail::draw_arrow(covered, 2, 5);  // scan line 66: row 5, line 2
+  EXPECT_EQ(font().read_glyph(detail::pointer::left_top), drawn[detail::quarter::top_left]);
+  EXPECT_EQ(font().read_glyph(detail::pointer::right_top), drawn[detail::quarter::top_right]);
+}
+
 }  // namespace
 }  // namespace forms::testing
