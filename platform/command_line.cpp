@@ -34,15 +34,15 @@ const OptionSpec* find(std::span<const OptionSpec> options, std::string_view nam
 // Takes one option of the program: its value from "=value" or from the next argument.
 // Returns false after a usage error.
 // `equals` is where "=value" begins in the argument, npos without it.
-bool take_option(const Program& program, const OptionSpec& spec, std::string_view argument, std::size_t equals,
+bool take_option(const Program& program, const OptionSpec& option, std::string_view argument, std::size_t equals,
                  std::span<const std::string_view> args, std::size_t& i, Parsed& parsed, std::ostream& err) {
   const bool inline_value = equals != std::string_view::npos;
-  if (spec.value.empty()) {
+  if (option.value.empty()) {
     if (inline_value) {
-      parsed.exit_code = usage_error(program, "die Option " + quoted(spec.name) + " nimmt keinen Wert", err);
+      parsed.exit_code = usage_error(program, "die Option " + quoted(option.name) + " nimmt keinen Wert", err);
       return false;
     }
-    parsed.options.push_back({spec.name, {}});
+    parsed.options.push_back({option.name, {}});
     return true;
   }
   std::string_view value;
@@ -53,21 +53,22 @@ bool take_option(const Program& program, const OptionSpec& spec, std::string_vie
   }
   if (value.empty()) {
     parsed.exit_code = usage_error(
-        program, "die Option " + quoted(spec.name) + " braucht einen Wert: " + std::string(spec.value), err);
+        program, "die Option " + quoted(option.name) + " braucht einen Wert: " + std::string(option.value), err);
     return false;
   }
-  if (!spec.choices.empty()) {
-    const auto it = std::find_if(spec.choices.begin(), spec.choices.end(),
+  if (!option.choices.empty()) {
+    const auto it = std::find_if(option.choices.begin(), option.choices.end(),
                                  [&](std::string_view c) { return same_ignoring_case(c, value); });
-    if (it == spec.choices.end()) {
+    if (it == option.choices.end()) {
       parsed.exit_code = usage_error(
           program,
-          quoted(value) + " ist kein Wert für " + std::string(spec.name) + " (" + choice_list(spec.choices) + ")", err);
+          quoted(value) + " ist kein Wert für " + std::string(option.name) + " (" + choice_list(option.choices) + ")",
+          err);
       return false;
     }
     value = *it;
   }
-  parsed.options.push_back({spec.name, value});
+  parsed.options.push_back({option.name, value});
   return true;
 }
 
@@ -118,12 +119,12 @@ Parsed parse(std::span<const std::string_view> args, const Program& program, std
     }
     const auto equals = a.find('=');
     const std::string_view name = a.substr(0, equals);
-    const OptionSpec* spec = a.starts_with("--") ? find(options, name) : nullptr;
-    if (spec == nullptr) {
+    const OptionSpec* option = a.starts_with("--") ? find(options, name) : nullptr;
+    if (option == nullptr) {
       parsed.exit_code = usage_error(program, "unbekannte Option " + quoted(name), err);
       return parsed;
     }
-    if (!take_option(program, *spec, a, equals, args, i, parsed, err)) return parsed;
+    if (!take_option(program, *option, a, equals, args, i, parsed, err)) return parsed;
   }
   return parsed;
 }
