@@ -1,6 +1,6 @@
-# Waiting for what a program shows, for the session tests (tmux, the window). Sourced by
-# a test that defines `screen` (prints the screen as text), `keys` (sends keys) and
-# `fail` (reports and exits 1). Each wait gives up after 10 seconds, so that a test does
+# Waiting for what a program shows, for the session tests (tmux through
+# contract/tests/tmux_common.sh, the window). Sourced by a test that defines `screen`
+# (prints the screen as text), `keys` (sends keys) and `fail` (reports and exits 1). Each wait gives up after 10 seconds, so that a test does
 # not depend on the machine's speed and never hangs.
 
 # Runs the command until it succeeds, at most 10 seconds.

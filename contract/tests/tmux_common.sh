@@ -17,17 +17,9 @@ fail() {
   screen
   exit 1
 }
+keys() { tm send-keys -t ordalis "$@"; }
+text() { tm send-keys -t ordalis -l "$1"; }
 
-# Runs the command until it succeeds, at most 10 seconds.
-wait_until() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-shows() { screen | grep -qF -- "$1"; }
-lacks() { ! shows "$1"; }
-wait_for() { wait_until shows "$1" || fail "no '$1' on the screen"; }
-wait_gone() { wait_until lacks "$1" || fail "'$1' stays on the screen"; }
+# The waits for what the screen shows (wait_for, wait_gone, wait_file, keys_until, ...).
+# shellcheck source=../../scripts/screen-waits.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen-waits.sh"

@@ -15,24 +15,6 @@ name=ordalis-tmux
 # shellcheck source=tmux_common.sh
 . "$(dirname "$0")/tmux_common.sh"
 
-wait_file() { wait_until test -s "$1" || fail "no file $1"; }
-
-keys() { tm send-keys -t ordalis "$@"; }
-# Keys typed while the program is busy may be dropped, as each screen drops type-ahead
-# before its entry: sends the keys again until the screen shows `text`.
-keys_until() {
-  local text=$1 i j
-  shift
-  for ((i = 0; i < 20; i++)); do
-    keys "$@"
-    for ((j = 0; j < 25; j++)); do
-      shows "$text" && return 0
-      sleep 0.02
-    done
-  done
-  fail "no '$text' on the screen after the keys $*"
-}
-text() { tm send-keys -t ordalis -l "$1"; }
 # A left click at a screen cell, as the terminal reports it (SGR mouse mode).
 click() { text $'\e'"[<0;$2;$1M"; text $'\e'"[<0;$2;$1m"; }
 

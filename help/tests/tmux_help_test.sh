@@ -16,8 +16,6 @@ name=ordalis-help-tmux
 # shellcheck source=../../contract/tests/tmux_common.sh
 . "$(dirname "$0")/../../contract/tests/tmux_common.sh"
 
-keys() { tm send-keys -t ordalis "$@"; }
-text() { tm send-keys -t ordalis -l "$1"; }
 # The screen with its colours, as escape sequences.
 coloured() { tm capture-pane -p -e -t ordalis 2>/dev/null; }
 

@@ -9,8 +9,6 @@
 # shellcheck source=../../contract/tests/tmux_common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../contract/tests/tmux_common.sh"
 
-keys() { tm send-keys -t ordalis "$@"; }
-text() { tm send-keys -t ordalis -l "$1"; }
 tmux_stop() { tm kill-server >/dev/null 2>&1; }
 
 # tmux_start FOLDER COMMAND...: runs the command in FOLDER in an 80 x 25 pane; its exit
