@@ -13,6 +13,8 @@
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace bench::terminal {
 
@@ -24,15 +26,42 @@ std::int64_t now_ms() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-constexpr int quiet_ms = 2;         // silent this long and waiting for a key: done
-constexpr int give_up_ms = 10'000;  // a program that never shows what it should
+constexpr int quiet_ms = 2;  // silent this long and waiting for a key: done
+
+// The environment of the program: this one's, with TERM set and COLORTERM taken out.
+std::vector<std::string> environment(const std::string& term) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view v(*e);
+    if (!v.starts_with("TERM=") && !v.starts_with("COLORTERM=")) env.emplace_back(v);
+  }
+  env.push_back("TERM=" + term);
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
 
 }  // namespace
 
-ProgramRun::ProgramRun(const std::filesystem::path& binary, const std::string& term, Expect first) {
+ProgramRun::ProgramRun(const std::filesystem::path& binary, const std::string& term, Expect first,
+                       const std::vector<std::string>& wrapper) {
   char dir_template[] = "/tmp/ordalis-bench-run-XXXXXX";
   if (::mkdtemp(dir_template) == nullptr) throw std::runtime_error("mkdtemp");
   dir_ = dir_template;
+  if (!wrapper.empty()) give_up_ms_ *= 12;
+  // Everything the child needs is made here: between fork() and exec() a process of
+  // several threads may only make system calls.
+  std::vector<std::string> args = wrapper;
+  args.push_back(binary.string());
+  std::vector<std::string> env = environment(term);
+  const std::vector<char*> argv = pointers(args);
+  const std::vector<char*> envp = pointers(env);
   winsize ws{25, 80, 0, 0};
   if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
   pid_ = ::fork();
@@ -41,9 +70,7 @@ ProgramRun::ProgramRun(const std::filesystem::path& binary, const std::string& t
     ::close(master_);
     if (::login_tty(slave_) != 0) ::_exit(126);
     if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", term.c_str(), 1);
-    ::unsetenv("COLORTERM");
-    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   if (::clock_getcpuclockid(pid_, &clock_) != 0) throw std::runtime_error("clock_getcpuclockid");
@@ -102,7 +129,7 @@ bool ProgramRun::waiting_for_input() const {
 // with nothing expected), and is done when it has written nothing for a moment and waits
 // in poll() for input.
 void ProgramRun::settle(const Expect& expect) {
-  const std::int64_t give_up = now_ms() + give_up_ms;
+  const std::int64_t give_up = now_ms() + give_up_ms_;
   auto answered = [&] {
     return expect.screen != nullptr ? terminal_.visible_differences(*expect.screen, expect.profile).empty()
                                     : bytes_out_ > bytes_before_;
@@ -119,6 +146,18 @@ void ProgramRun::settle(const Expect& expect) {
   throw std::runtime_error(expect.screen != nullptr ? "the terminal does not show the recorded screen: " +
                                                           terminal_.visible_differences(*expect.screen, expect.profile)
                                                     : std::string("the program does not come to rest"));
+}
+
+void ProgramRun::finish() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  const std::int64_t give_up = now_ms() + give_up_ms_;
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+    if (now_ms() > give_up) throw std::runtime_error("the program does not end on SIGTERM");
+    pump(quiet_ms);  // what it writes on its way out
+  }
+  pid_ = -1;
 }
 
 void ProgramRun::key(std::string_view bytes, Expect expect) {

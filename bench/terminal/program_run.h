@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/profile.h"
 #include "platform/terminal/screen.h"
@@ -28,8 +29,10 @@ struct Expect {
 class ProgramRun {
  public:
   // Starts `binary` in a fresh temporary directory under TERM=`term` and waits until it
-  // shows its first screen and waits for input.
-  ProgramRun(const std::filesystem::path& binary, const std::string& term, Expect first = Expect{});
+  // shows its first screen and waits for input. A `wrapper` (a full path and its
+  // arguments, such as valgrind's) runs the program under it; it is given more time.
+  ProgramRun(const std::filesystem::path& binary, const std::string& term, Expect first = Expect{},
+             const std::vector<std::string>& wrapper = {});
   ~ProgramRun();
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
@@ -42,6 +45,11 @@ class ProgramRun {
   [[nodiscard]] std::int64_t cpu_ns() const;
   [[nodiscard]] std::size_t bytes_out() const { return bytes_out_; }
   [[nodiscard]] bool running() const { return pid_ > 0; }
+  // The program's working directory, removed with this object.
+  [[nodiscard]] const std::filesystem::path& directory() const { return dir_; }
+
+  // Ends the program with SIGTERM, as a user's `kill` would, and waits until it is gone.
+  void finish();
 
  private:
   // Reads what the program wrote (answering it) for up to `timeout_ms`; true when
@@ -55,6 +63,7 @@ class ProgramRun {
   int master_ = -1;
   int slave_ = -1;  // kept open here to see whether the program has read all keys
   clockid_t clock_{};
+  int give_up_ms_ = 10'000;  // a program that never shows what it should
   std::size_t bytes_out_ = 0;
   std::size_t bytes_before_ = 0;  // at the last key
   platform::terminal::testing::VtermScreen terminal_;

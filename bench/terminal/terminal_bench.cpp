@@ -26,15 +26,27 @@
 //   setup_B                      (start only) ours: the terminal's modes and the probes
 //   floor_us                     (typing only) the CPU per key of a program that does nothing
 //                                but wait for a key, read it and write 19 bytes (floor_program.cpp)
+//   program_kI before_kI         (xterm-256color, typing, fields and bar) thousands of
+//   floor_kI                     instructions the whole program executes per key in user
+//                                space, counted by valgrind; unlike CPU time they do not
+//                                depend on the machine's load or on how deeply the processor
+//                                slept before the key (left out where valgrind is missing)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <future>
+#include <initializer_list>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/terminal/curses_terminal.h"
@@ -68,6 +80,7 @@ double median(std::vector<double> v) {
 
 struct PhaseFigures {
   int keys = 0;
+  std::optional<double> program_instructions, before_instructions;  // per key
   double ours_bytes = 0, ncurses_bytes = 0, min_bytes = 0, program_bytes = 0, before_bytes = 0;
   std::vector<double> ours_ns, ncurses_ns, program_ns, before_ns;  // per key, one value a replay / run
 };
@@ -75,8 +88,9 @@ struct PhaseFigures {
 struct Figures {
   std::map<std::string_view, PhaseFigures> phases;
   double setup_bytes = 0;
-  std::string mismatch;          // the real program did not show the recorded screens
-  std::vector<double> floor_ns;  // the floor program, per key, one value a run
+  std::string mismatch;                      // the real program did not show the recorded screens
+  std::vector<double> floor_ns;              // the floor program, per key, one value a run
+  std::optional<double> floor_instructions;  // per key
 };
 
 // Our renderer as the front end drives it, writing into a pipe.
@@ -207,6 +221,117 @@ double run_floor(const std::filesystem::path& binary, const std::string& term) {
   return static_cast<double>(program.cpu_ns() - before) / keys;
 }
 
+// Instructions, counted by valgrind's cachegrind (no cache simulation): for each cut, a
+// run of the session's keys up to the cut, ended there with SIGTERM. The difference of
+// two cuts is the work of the keys between them; the start and the end of the program
+// are in both and cancel out. Empty without valgrind.
+std::optional<std::filesystem::path> valgrind() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((std::filesystem::path(dir) / "valgrind").c_str(), X_OK) == 0)
+      return std::filesystem::path(dir) / "valgrind";
+  return std::nullopt;
+}
+
+// The session's keys after the start, in order.
+std::vector<Key> session_keys() {
+  std::vector<Key> all;
+  for (const auto& phase : ordalis_session()) all.insert(all.end(), phase.keys.begin(), phase.keys.end());
+  return all;
+}
+
+// The instructions of a run of `binary` that gets the first `cut` keys of `keys`; with
+// `recorded` (the session's frames, the start first), after every key the terminal must
+// show the frame recorded for it.
+double instructions_until(const std::filesystem::path& tool, const std::filesystem::path& binary,
+                          const std::string& term, const std::vector<Key>& keys, std::size_t cut,
+                          const std::vector<RecordedKey>* recorded) {
+  const TerminalProfile profile = platform::terminal::terminal_profile(term, "");
+  auto expect = [&](std::size_t at) {
+    return recorded == nullptr || (*recorded)[at].frames.empty() ? Expect{}
+                                                                 : Expect{&(*recorded)[at].frames.back(), profile};
+  };
+  const std::vector<std::string> wrapper{tool.string(),
+                                         "--tool=cachegrind",
+                                         "--cache-sim=no",
+                                         "--cachegrind-out-file=instructions.out",
+                                         "--log-file=valgrind.log",
+                                         "-q"};
+  ProgramRun program(binary, term, expect(0), wrapper);
+  for (std::size_t i = 0; i < cut; ++i) program.key(keys[i].bytes, expect(i + 1));
+  program.finish();
+  std::ifstream out(program.directory() / "instructions.out");
+  for (std::string line; std::getline(out, line);)
+    if (line.starts_with("summary:")) return std::stod(line.substr(8));
+  throw std::runtime_error(binary.string() + ": valgrind wrote no instruction count");
+}
+
+// Per key of the phases `ids` (each a run of consecutive keys of the session), for
+// `binary`; the cuts run side by side.
+std::map<std::string_view, double> instructions_per_key(const std::filesystem::path& tool,
+                                                        const std::filesystem::path& binary, const std::string& term,
+                                                        const std::vector<RecordedKey>& recorded,
+                                                        std::initializer_list<std::string_view> ids) {
+  const std::vector<Key> all = session_keys();
+  std::map<std::string_view, std::pair<std::size_t, std::size_t>> span;  // [first, last) in all
+  std::size_t at = 0;
+  for (const auto& phase : ordalis_session()) {
+    if (std::find(ids.begin(), ids.end(), phase.id) != ids.end()) span[phase.id] = {at, at + phase.keys.size()};
+    at += phase.keys.size();
+  }
+  std::map<std::size_t, std::future<double>> at_cut;
+  for (const auto& [id, s] : span)
+    for (const std::size_t cut : {s.first, s.second})
+      if (!at_cut.contains(cut))
+        at_cut[cut] = std::async(std::launch::async,
+                                 [&, cut] { return instructions_until(tool, binary, term, all, cut, &recorded); });
+  std::map<std::size_t, double> counted;
+  for (auto& [cut, f] : at_cut) counted[cut] = f.get();
+  std::map<std::string_view, double> out;
+  for (const auto& [id, s] : span)
+    out[id] = (counted[s.second] - counted[s.first]) / static_cast<double>(s.second - s.first);
+  return out;
+}
+
+// The floor program's instructions per typed character.
+double floor_instructions_per_key(const std::filesystem::path& tool, const std::filesystem::path& binary,
+                                  const std::string& term) {
+  std::vector<Key> typing;
+  for (const auto& phase : ordalis_session())
+    if (phase.id == "typing") typing = phase.keys;
+  auto one = std::async(std::launch::async, [&] { return instructions_until(tool, binary, term, typing, 1, nullptr); });
+  const double all = instructions_until(tool, binary, term, typing, typing.size(), nullptr);
+  return (all - one.get()) / static_cast<double>(typing.size() - 1);
+}
+
+void count_instructions(const std::string& term, const char* before, const std::vector<RecordedKey>& recorded,
+                        Figures& f) {
+  const auto tool = valgrind();
+  if (!tool) {
+    std::fprintf(stderr, "valgrind is not installed: no instruction counts\n");
+    return;
+  }
+  const std::filesystem::path dir = platform::executable_directory();
+  try {
+    auto floor = std::async(std::launch::async,
+                            [&] { return floor_instructions_per_key(*tool, dir / "ordalis-bench-floor", term); });
+    std::optional<std::future<std::map<std::string_view, double>>> older;
+    if (before && *before)
+      older = std::async(std::launch::async, [&] {
+        return instructions_per_key(*tool, before, term, recorded, {"typing", "fields", "bar"});
+      });
+    for (const auto& [id, n] :
+         instructions_per_key(*tool, dir / "ordalis", term, recorded, {"typing", "fields", "bar"}))
+      f.phases.at(id).program_instructions = n;
+    if (older)
+      for (const auto& [id, n] : older->get()) f.phases.at(id).before_instructions = n;
+    f.floor_instructions = floor.get();
+  } catch (const std::exception& e) {
+    if (f.mismatch.empty()) f.mismatch = std::string("instruction count: ") + e.what();
+  }
+}
+
 Figures measure(const std::string& term) {
   Figures f;
   const platform::LocalTime today = platform::SystemClock().local_time();
@@ -243,6 +368,8 @@ Figures measure(const std::string& term) {
     if (before && *before) run_program(before, term, keys, f, &PhaseFigures::before_ns, &PhaseFigures::before_bytes);
     f.floor_ns.push_back(run_floor(dir / "ordalis-bench-floor", term));
   }
+  // Instructions do not depend on the terminal's speed; one TERM shows them.
+  if (term == "xterm-256color") count_instructions(term, before, keys, f);
   return f;
 }
 
@@ -277,6 +404,9 @@ void report(benchmark::State& state, const std::string& term, std::string_view p
   }
   if (phase_id == "start") state.counters["setup_B"] = f.setup_bytes;
   if (phase_id == "typing") state.counters["floor_us"] = least(f.floor_ns) / 1000.0;
+  if (p.program_instructions) state.counters["program_kI"] = *p.program_instructions / 1000.0;
+  if (p.before_instructions) state.counters["before_kI"] = *p.before_instructions / 1000.0;
+  if (phase_id == "typing" && f.floor_instructions) state.counters["floor_kI"] = *f.floor_instructions / 1000.0;
 }
 
 const bool registered = [] {
