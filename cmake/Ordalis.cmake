@@ -51,3 +51,31 @@ function(ordalis_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
+
+# ordalis_program_module(NAME FILE BASENAME PROGRAM EXECUTABLE SOURCES... [LIBS ...]): the
+# module BASENAME.so beside the programs, which EXECUTABLE loads at run time. It takes the
+# platform from the executable (ENABLE_EXPORTS there), so it is linked without it; after
+# both are built, every symbol the module leaves open must be one the executable exports
+# (scripts/check-module-symbols.sh), so that a gap stops the build instead of the load.
+function(ordalis_program_module name)
+  if(ORDALIS_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "FILE;PROGRAM" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ordalis_options ${A_LIBS})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_FILE} PREFIX "" SUFFIX ".so")
+  target_link_options(${name} PRIVATE -Wl,--gc-sections -Wl,--as-needed)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.symbols-checked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-module-symbols.sh $<TARGET_FILE:${name}> $<TARGET_FILE:${A_PROGRAM}>
+            ${stamp}
+    DEPENDS ${name} ${A_PROGRAM} ${PROJECT_SOURCE_DIR}/scripts/check-module-symbols.sh
+    COMMENT "What ${A_FILE}.so takes from ${A_PROGRAM}"
+    VERBATIM)
+  add_custom_target(${name}_symbols ALL DEPENDS ${stamp})
+  # The executable is defined later: it depends on the module once the whole tree is read.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL add_dependencies [[${A_PROGRAM}]] [[${name}]])")
+endfunction()

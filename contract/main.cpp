@@ -2,7 +2,8 @@
 // --window in a window of its own), printing to
 // the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
 // and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help module and the
-// help files it is shipped with (beside it, or installed).
+// help files it is shipped with (beside it, or installed). The window and the PDF and
+// CUPS targets are modules of their own, loaded only by a run that needs them.
 //
 // Each option stands for a setting and is given to the run as that setting, so that the
 // engine, the help module and the printer find it where they look for the setting.
@@ -19,8 +20,7 @@
 #include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/machine.h"
-#include "platform/printing/pdf_document.h"
-#include "platform/printing/targets.h"
+#include "platform/printing/printer_choice.h"
 #include "platform/runtime/printer_target.h"
 #include "platform/shipped_files.h"
 
@@ -122,6 +122,5 @@ int main(int argc, char** argv) {
         return contract::run_ordalis(machine, &engine, {.shipped_help = platform::shipped_files().data});
       },
       *printer);
-  printing::release_font_caches();
   return code;
 }

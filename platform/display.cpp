@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/shipped_files.h"
 #include "platform/terminal/session.h"
-#include "platform/window/frontend.h"
+#include "platform/window/module.h"
 
 namespace platform {
 
@@ -19,9 +20,11 @@ std::optional<Display> choose_display(std::string_view setting, std::string& err
 
 int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
   std::string error;
-  auto front_end = window::WindowFrontEnd::open(error);
+  const auto* module =
+      load_module<window::WindowModule>(shipped_files().modules / window::module_file, window::module_entry, error);
+  auto front_end = module ? module->open(error) : nullptr;
   if (!front_end) {
-    print_message(error);
+    print_message(module ? error : "Kein Fenster möglich: " + error);
     return terminal::no_terminal_exit_code;
   }
   int exit_code = 0;

@@ -29,8 +29,10 @@ inline constexpr int usage_exit_code = 2;
 // a value it does not know, 1 when the display cannot be had).
 int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& printer);
 
-// The run in a window: opens it, builds the machine on the system clock, runs the
+// The run in a window: loads the window module (platform/window/module.h) from the
+// program's modules, opens the window, builds the machine on the system clock, runs the
 // program and closes the window however the run ends; then the end message on stderr.
+// Without the module, or without a desktop, a message on stderr and exit code 1.
 int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer);
 
 }  // namespace platform

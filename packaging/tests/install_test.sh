@@ -30,7 +30,7 @@ echo other >"$root/share/man/man1/other.1"
   fail "the install failed"
 
 # --- the files, exactly ---
-expected=(bin/ordalis bin/ordamask bin/ordaprint lib/ordalis/pictoaid.dle
+expected=(bin/ordalis bin/ordamask bin/ordaprint lib/ordalis/pictoaid.dle lib/ordalis/window.so lib/ordalis/print.so
   share/ordalis/ordahlp.frm share/ordalis/ordaref.idd
   share/man/man1/ordalis.1.gz share/man/man1/ordamask.1.gz share/man/man1/ordaprint.1.gz share/man/man1/other.1
   share/applications/ordalis.desktop share/icons/hicolor/scalable/apps/ordalis.svg
@@ -52,6 +52,12 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/ordalis.desktop" || fail "the desktop entry is not valid"
 fi
 echo "installed: ${#expected[@]} files where they belong"
+
+# The installed window module, found in lib/ordalis and loaded: without a desktop the
+# message is its own.
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/ordalis" --window 2>"$work/window.err" >/dev/null
+grep -qF "Kein Fenster möglich: keine grafische Oberfläche" "$work/window.err" ||
+  fail "the installed window module: $(cat "$work/window.err")"
 
 # --- the installed ORDALIS in a fresh folder ---
 mkdir -p "$work/shop" "$work/printed"

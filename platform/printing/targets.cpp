@@ -8,7 +8,6 @@
 #include <charconv>
 #include <system_error>
 
-#include "platform/cp437.h"
 #include "platform/printing/cups_printer.h"
 #include "platform/printing/paper.h"
 #include "platform/printing/pdf_document.h"
@@ -43,12 +42,6 @@ std::string meaning_of(platform::FileStatus status) {
 }
 
 }  // namespace
-
-std::string status_line_text(std::string_view utf8) {
-  std::string text = platform::cp437::from_utf8(utf8);
-  if (text.size() > 80) text.resize(80);
-  return text;
-}
 
 platform::FileStatus CollectedPage::open() {
   if (open_) return fs::already_open;
@@ -184,16 +177,6 @@ platform::FileStatus PdfFilePrinter::write_numbered(const std::string& pdf) {
     return status;
   }
   return fs::permanent_error;
-}
-
-std::unique_ptr<platform::PrinterPort> make_printer(const runtime::PrinterSetting& setting, TitleOf title_of) {
-  using Kind = runtime::PrinterSetting::Kind;
-  switch (setting.kind) {
-    case Kind::pdf: return std::make_unique<PdfFilePrinter>(setting.value, std::move(title_of));
-    case Kind::queue: return std::make_unique<CupsPrinter>(setting.value, std::move(title_of));
-    case Kind::file: break;
-  }
-  return std::make_unique<runtime::PrinterTarget>(setting.value);
 }
 
 }  // namespace printing

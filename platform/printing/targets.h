@@ -1,8 +1,6 @@
 #pragma once
-// The printer targets that take the page as a PDF, and the choice of the target that
-// ORDALIS_PRINTER names.
-//
-//   auto printer = printing::make_printer(runtime::printer_setting(env), contract::printed_title);
+// The printer targets that take the page as a PDF (the print module's own; the program
+// reaches them through printing::make_printer, platform/printing/printer_choice.h).
 //
 // Both targets collect the page between open() and close() and make the PDF at close().
 // When they cannot take it, status() and close() leave a notice() for the status line,
@@ -18,12 +16,10 @@
 #include <vector>
 
 #include "platform/printer.h"
+#include "platform/printing/printer_choice.h"
 #include "platform/runtime/printer_target.h"
 
 namespace printing {
-
-// The document title for a page (UTF-8), for the PDF and the print queue.
-using TitleOf = std::function<std::string(std::string_view page)>;
 
 // A page collected between open() and close().
 class CollectedPage {
@@ -73,13 +69,5 @@ class PdfFilePrinter final : public platform::PrinterPort {
 // The number after the highest one that `names` carry in place of the "%d" of `pattern`;
 // 1 when none does.
 [[nodiscard]] unsigned long next_number(std::string_view pattern, std::span<const std::string> names);
-
-// The target for a setting: a file or device (runtime::PrinterTarget), a PDF file or a
-// CUPS queue.
-[[nodiscard]] std::unique_ptr<platform::PrinterPort> make_printer(const runtime::PrinterSetting& setting,
-                                                                  TitleOf title_of);
-
-// A message for the status line: UTF-8 to code page 437, at most 80 characters.
-[[nodiscard]] std::string status_line_text(std::string_view utf8);
 
 }  // namespace printing

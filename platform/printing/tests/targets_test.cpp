@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,32 @@ TEST(PdfFilePrinter, AFailedWriteIsExplainedAndLeavesNothingBehind) {
   EXPECT_EQ(entries(dir / "weg"), 0);
 }
 
-TEST(PrinterTargets, TheSettingChoosesTheTarget) {
+TEST(PrinterTargets, TheSettingChoosesTheTargetAndOnlyAPrintLoadsTheModule) {
   using Kind = runtime::PrinterSetting::Kind;
   EXPECT_NE(dynamic_cast<runtime::PrinterTarget*>(make_printer({Kind::file, "LPT1.PRN"}, title_of).get()), nullptr);
-  EXPECT_NE(dynamic_cast<PdfFilePrinter*>(make_printer({Kind::pdf, "v.pdf"}, title_of).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CupsPrinter*>(make_printer({Kind::queue, ""}, title_of).get()), nullptr);
+  for (const Kind kind : {Kind::pdf, Kind::queue}) {
+    const auto printer = make_printer({kind, "v.pdf"}, title_of);
+    const auto* deferred = dynamic_cast<ModulePrinter*>(printer.get());
+    ASSERT_NE(deferred, nullptr);
+    EXPECT_EQ(deferred->loaded(), nullptr);
+  }
+}
+
+// Without the print module the target is a printer that cannot take the page: 08h and a
+// notice for the status line, every call answered, and the next call tries again.
+TEST(PrinterTargets, WithoutTheModuleAPrinterThatCannotTakeThePage) {
+  const TempDir dir;
+  ModulePrinter printer({runtime::PrinterSetting::Kind::pdf, (dir / "v.pdf").string()}, title_of, dir / "print.so");
+  EXPECT_EQ(printer.status(), runtime::printer_byte::cannot_write);
+  EXPECT_EQ(printer.notice(), status_line_text("Kein Druck möglich: das Modul fehlt: " + (dir / "print.so").string()));
+  EXPECT_FALSE(printer.open().ok());
+  EXPECT_FALSE(printer.write({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}).ok());
+  EXPECT_FALSE(printer.close().ok());
+  std::ofstream(dir / "print.so") << "kaputt";
+  EXPECT_EQ(printer.status(), runtime::printer_byte::cannot_write);
+  EXPECT_TRUE(printer.notice().starts_with(status_line_text("Kein Druck möglich: das Modul lässt sich nicht laden")))
+      << printer.notice();
+  EXPECT_EQ(entries(dir.path()), 1);  // nothing printed
 }
 
 TEST(PrinterTargets, StatusLineTextIsCodePage437AndOneLine) {

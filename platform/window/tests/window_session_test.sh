@@ -34,7 +34,9 @@ trap cleanup EXIT
   timeout 20 "$binary" --window >"$work/none.out" 2>"$work/none.err")
 code=$?
 [ "$code" = 1 ] || { echo "FAILED: without a display exit code $code"; cat "$work/none.err"; exit 1; }
-grep -qF "Kein Fenster möglich" "$work/none.err" || { echo "FAILED: no message without a display"; exit 1; }
+# The message comes from the window module: it was found and loaded.
+grep -qF "Kein Fenster möglich: keine grafische Oberfläche" "$work/none.err" ||
+  { echo "FAILED: no message without a display"; cat "$work/none.err"; exit 1; }
 
 # A display of its own: Xvfb picks a free number and reports it, so parallel runs never
 # share one. It keeps its keyboard layout when the last client goes (-noreset).

@@ -1,0 +1,23 @@
+#pragma once
+// The PDF and CUPS printer targets as a module of their own ("print.so"), so that only a
+// run that prints to them loads cairo, fontconfig and libcups.
+#include <cstdint>
+#include <memory>
+
+#include "platform/module_library.h"
+#include "platform/printing/printer_choice.h"
+
+namespace printing {
+
+inline constexpr const char* module_file = "print.so";
+inline constexpr const char* module_entry = "ordalis_print_module";
+
+struct PrintModule : platform::ModuleInterface {
+  static constexpr std::uint32_t interface_version = 1;
+  // The target for a "pdf:" or "lp" setting.
+  std::unique_ptr<platform::PrinterPort> (*make_target)(const runtime::PrinterSetting& setting, TitleOf title_of);
+  // Frees what fontconfig and cairo keep between two PDFs, when no target is left.
+  void (*release_font_caches)();
+};
+
+}  // namespace printing

@@ -1,0 +1,22 @@
+#pragma once
+// The window front end as a module of its own ("window.so" beside the program's other
+// modules), so that only a run in the window loads SDL2.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/frontend.h"
+#include "platform/module_library.h"
+
+namespace platform::window {
+
+inline constexpr const char* module_file = "window.so";
+inline constexpr const char* module_entry = "ordalis_window_module";
+
+struct WindowModule : ModuleInterface {
+  static constexpr std::uint32_t interface_version = 1;
+  // Opens the window; nullptr with a German message in `error` when there is no display.
+  std::unique_ptr<FrontEnd> (*open)(std::string& error);
+};
+
+}  // namespace platform::window
