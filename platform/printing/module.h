@@ -13,6 +13,8 @@ inline constexpr const char* module_file = "print.so";
 inline constexpr const char* module_entry = "ordalis_print_module";
 
 struct PrintModule : platform::ModuleInterface {
+  // Raised whenever the table or the classes it hands over (PrinterPort, PrinterSetting,
+  // TitleOf) change, so that a print module of another build is refused.
   static constexpr std::uint32_t interface_version = 1;
   // The target for a "pdf:" or "lp" setting.
   std::unique_ptr<platform::PrinterPort> (*make_target)(const runtime::PrinterSetting& setting, TitleOf title_of);
