@@ -14,21 +14,6 @@ name=ordalis-modules
 # shellcheck source=../../packaging/tests/tmux_driver.sh
 . "$(dirname "$0")/../../packaging/tests/tmux_driver.sh"   # $work, removed at the end
 
-# From the title to the contract data, with one position.
-to_the_data_screen() {
-  wait_for "Weiter mit der TAB-Taste"
-  keys Tab
-  wait_for " Anschrift "
-  text "Frau Schulz"
-  wait_for "Frau Schulz"
-  keys Tab
-  wait_for "Position bearbeiten"
-  text "Tisch Buche"; keys Enter C-Home; text "1"; keys Enter; text "250"; keys Tab
-  wait_gone "Position bearbeiten"
-  keys Tab
-  wait_for "Vertrags - Info's"
-}
-
 # --- the print module beside the program ---
 mkdir -p "$work/shop" "$work/printed"
 tmux_start "$work/shop" "$binary" --printer="pdf:$work/printed/Vertrag-%d.pdf"

@@ -71,17 +71,7 @@ keys F1
 wait_for "↔  Willkommen"                                # the help of the title picture
 keys Escape
 wait_gone "↔  Willkommen"
-keys Tab
-wait_for " Anschrift "
-text "Frau Schulz"
-wait_for "Frau Schulz"
-keys Tab
-wait_for "Position bearbeiten"
-text "Tisch Buche"; keys Enter C-Home; text "1"; keys Enter; text "250"; keys Tab
-wait_gone "Position bearbeiten"
-wait_for "250,00"
-keys Tab
-wait_for "Vertrags - Info's"
+to_the_data_screen
 keys F4
 wait_until test -s "$work/printed/vertrag.prn" || fail "nothing printed to the file --printer names"
 wait_gone "D R U C K"

@@ -33,3 +33,20 @@ end_ordalis() {
   wait_until test -e "$folder/../exit.code" || fail "ORDALIS did not end"
   [ "$(cat "$folder/../exit.code")" = 0 ] || fail "exit code $(cat "$folder/../exit.code")"
 }
+
+# From the title picture to the contract data, with one position ("Tisch Buche", 250,00)
+# entered for the buyer "Frau Schulz".
+to_the_data_screen() {
+  wait_for "Weiter mit der TAB-Taste"
+  keys Tab
+  wait_for " Anschrift "
+  text "Frau Schulz"
+  wait_for "Frau Schulz"
+  keys Tab
+  wait_for "Position bearbeiten"
+  text "Tisch Buche"; keys Enter C-Home; text "1"; keys Enter; text "250"; keys Tab
+  wait_gone "Position bearbeiten"
+  wait_for "250,00"
+  keys Tab
+  wait_for "Vertrags - Info's"
+}
