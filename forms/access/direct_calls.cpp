@@ -70,6 +70,11 @@ void DirectEngineCalls::fdfindstart(Status st) {
 void DirectEngineCalls::fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256> name, Field<1> kind) {
   call(st, [&](Rarevoz& e) { e.fdfindnext(st, position, mask, name, kind); });
 }
+bool DirectEngineCalls::find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name,
+                                   Field<1> kind, int steps, int restarts) {
+  if (!engine_) return EngineCalls::find_named(st, position, mask, wanted, name, kind, steps, restarts);
+  return engine_->find_named(st, position, mask, wanted, name, kind, steps, restarts);
+}
 void DirectEngineCalls::fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,
                                        Field<2> entry_index, Field<1> kind) {
   call(st, [&](Rarevoz& e) { e.fdtestposition(st, position, mask, pointer, name, entry_index, kind); });

@@ -37,6 +37,8 @@ class DirectEngineCalls final : public EngineCalls {
   void fdshowscreen(Status st) override;
   void fdfindstart(Status st) override;
   void fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256> name, Field<1> kind) override;
+  bool find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name, Field<1> kind,
+                  int steps, int restarts) override;
   void fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,
                       Field<2> entry_index, Field<1> kind) override;
   void fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes mask, In<256> name, Field<3> exit_code,

@@ -45,6 +45,12 @@ class EngineCalls {
   virtual void fdshowscreen(Status st) = 0;
   virtual void fdfindstart(Status st) = 0;
   virtual void fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256> name, Field<1> kind) = 0;
+  // fdfindnext until the object named `wanted` is found, with fdfindstart after a failing
+  // call, at most `restarts` times and `steps` fdfindnext calls in all; leaves everything
+  // as those calls do. True when found. This makes the calls; the engine itself does the
+  // same in one call.
+  virtual bool find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name,
+                          Field<1> kind, int steps, int restarts);
   virtual void fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,
                               Field<2> entry_index, Field<1> kind) = 0;
   virtual void fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes mask, In<256> name,

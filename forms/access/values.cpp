@@ -1,6 +1,7 @@
 // Masks into zones, showing and closing them, values of named fields.
 #include <algorithm>
 
+#include "forms/access/engine_calls.h"
 #include "forms/access/messages.h"
 #include "forms/access/termpr.h"
 
@@ -75,17 +76,10 @@ void Termpr::tmshowmask() {
 bool Termpr::tmfindfield() {
   Text<256> wanted;
   wanted = field_name.view();
-  int restarts = 0;
-  for (int i = 0; i < 3 * max_scan_steps; ++i) {
-    fd_findnext(mask);
-    if (ok()) {
-      if (object_name == wanted) return true;
-      continue;
-    }
-    if (restarts == 2) break;
-    fd_findstart();
-    ++restarts;
-  }
+  // From the search position on, starting again from the first record at most twice.
+  if (calls_.find_named(status.span(), position.span(), mask, wanted.span(), object_name.span(), kind.first<1>(),
+                        3 * max_scan_steps, 2))
+    return true;
   tmengineerror();
   status = status::refused;
   return false;

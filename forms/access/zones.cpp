@@ -1,6 +1,7 @@
 #include "forms/access/zones.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace forms::access {
 
@@ -73,9 +74,21 @@ void ZonePool::release(std::size_t zone, MaskBuffer& buffer) {
 
 bool ZonePool::fetch(std::size_t zone, MaskBuffer& buffer) const {
   const ZoneEntry& e = zones_.at(zone);
-  blank(buffer);
-  if (e.empty()) return false;
+  if (e.empty()) {
+    blank(buffer);
+    return false;
+  }
+  // The mask, then blanks up to the end of the buffer; mostly they are there already
+  // from the last mask fetched, and reading them is cheaper than writing them again.
   std::copy_n(pool_.begin() + (e.start - 1), e.length, buffer.begin());
+  static constexpr MaskBuffer blanks = [] {
+    MaskBuffer b{};
+    b.fill(' ');
+    return b;
+  }();
+  const std::size_t tail = buffer.size() - e.length;
+  if (std::memcmp(buffer.data() + e.length, blanks.data(), tail) != 0)
+    std::fill(buffer.begin() + e.length, buffer.end(), ' ');
   return true;
 }
 

@@ -143,6 +143,13 @@ class Rarevoz {
                     Field<4> first_index, Field<4> last_index, Field<4> length, Field<1> attribute);
   void fdfindstart(Status st);
   void fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256> name, Field<1> kind);
+  // fdfindnext repeated until it finds the object named `wanted` (blank-padded), with an
+  // fdfindstart after each failing call, at most `restarts` of them and `steps` calls of
+  // fdfindnext in all. Leaves the status, `name`, `kind` and the engine exactly as that
+  // sequence of calls does, without copying out the name of every object passed. True
+  // when the object was found.
+  bool find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name, Field<1> kind,
+                  int steps, int restarts);
   void fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,
                       Field<2> entry_index, Field<1> kind);
 

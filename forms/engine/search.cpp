@@ -74,6 +74,72 @@ void Rarevoz::fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256
   }
 }
 
+namespace {
+// The name as fdfindnext writes it into a 256-character field, against `wanted` (the
+// same field width); `wanted_length` is its length without trailing blanks.
+bool padded_name_is(std::string_view name, In<256> wanted, std::size_t wanted_length) {
+  const std::size_t n = std::min(name.size(), wanted.size());
+  if (n < wanted_length) return false;  // the field would hold blanks where `wanted` does not
+  return std::equal(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), wanted.begin());
+}
+}  // namespace
+
+bool Rarevoz::find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name,
+                         Field<1> kind, int steps, int restarts) {
+  auto& s = *state_;
+  if (steps <= 0) return false;
+  // Without the engine every call of the sequence answers the same and writes nothing.
+  if (!s.begin(st)) return false;
+  const auto wanted_end = std::find_if(wanted.rbegin(), wanted.rend(), [](char c) { return c != ' '; });
+  const auto wanted_length = static_cast<std::size_t>(wanted.rend() - wanted_end);
+  const detail::Origin origin = origin_of(fields::read_position(position));
+  std::optional<mask::Record> last_found;  // the object of the last successful call
+  bool last_call_found = false;
+  int restarted = 0;
+  for (int i = 0; i < steps; ++i) {
+    // One fdfindnext.
+    detail::set_status(st, status::ok);
+    last_call_found = false;
+    if (!s.d.search.active) {
+      set_status(st, status::no_search);
+    } else {
+      const auto found = detail::walk(mask, s.d.search.next, [&](const mask::Record& r) {
+        if (r.type == RecordType::colour) s.d.attr = r.attribute;
+        return r.is_object();
+      });
+      switch (found.kind) {
+        case Step::Kind::record:
+          s.make_current(found.record.offset, origin);
+          s.d.search.next = found.record.offset + found.record.size;
+          last_found = found.record;
+          last_call_found = true;
+          break;
+        case Step::Kind::end:
+          s.d.search.active = false;
+          s.d.current.valid = false;
+          set_status(st, status::end_reached);
+          break;
+        case Step::Kind::bad: set_status(st, status::bad_record); break;
+      }
+    }
+    if (last_call_found) {
+      if (padded_name_is(mask::name(mask, *last_found), wanted, wanted_length)) break;
+      continue;
+    }
+    if (restarted == restarts) break;
+    s.d.search.start();  // fdfindstart; its status is overwritten by the next call
+    ++restarted;
+    if (i + 1 == steps) detail::set_status(st, status::ok);
+  }
+  if (last_call_found) {
+    fields::write_text(name, mask::name(mask, *last_found));
+  } else {
+    fields::blank(name);
+  }
+  if (last_found) write_kind(kind, last_found->type);
+  return last_call_found && padded_name_is(mask::name(mask, *last_found), wanted, wanted_length);
+}
+
 void Rarevoz::fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,
                              Field<2> entry_index, Field<1> kind) {
   auto& s = *state_;

@@ -147,6 +147,7 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
   int lo = rc.first;
   for (const int e : entries)
     if (e >= 0) lo = std::min(lo, e);
+  index_changes(shown, rc, lo);
   std::array<int, cols> pen_of{};
   collect_pens(rc, lo, pen_of);
   const Done best = plan_row(rc, row, lo, entries, pen_of);
@@ -154,29 +155,52 @@ void Renderer::render_row(int row, const Screen& next, std::string& out) {
   std::copy(rc.next, rc.next + cols, shown);
 }
 
-// Which cells of the row differ from what the terminal shows, where the next and the last
-// change lie from each column, and how far each run of equal cells reaches.
+// The first and the last changed cell of the row (none: first stays -1), found by
+// comparing eight bytes at a time.
 void Renderer::find_changes(const Cell* shown, RowCells& rc) {
+  constexpr std::size_t n = sizeof(Cell) * cols;
+  const auto* a = reinterpret_cast<const std::uint8_t*>(rc.next);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(shown);
+  auto word = [](const std::uint8_t* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  std::size_t first = 0;
+  while (first + 8 <= n && word(a + first) == word(b + first)) first += 8;
+  while (first < n && a[first] == b[first]) ++first;
+  if (first == n) return;
+  std::size_t end = n;
+  while (end >= 8 && word(a + end - 8) == word(b + end - 8)) end -= 8;
+  while (a[end - 1] == b[end - 1]) --end;
+  rc.first = static_cast<int>(first / sizeof(Cell));
+  rc.last = static_cast<int>((end - 1) / sizeof(Cell));
+}
+
+// Each cell's key and whether it changed, where the next and the last change lie, and how
+// far each run of equal cells reaches, for the columns the planner starts from (`lo` to
+// the last change; beyond it see next_changed_at and last_changed_at) and the run that
+// goes on after the last change.
+void Renderer::index_changes(const Cell* shown, RowCells& rc, int lo) {
   auto key = [](const Cell& c) { return static_cast<std::uint32_t>(c.ch | c.attr << 8 | c.flags << 16); };
-  for (int c = 0; c < cols; ++c) {
+  for (int c = lo; c <= rc.last; ++c) {
     const auto cu = static_cast<std::size_t>(c);
     rc.keys[cu] = key(rc.next[c]);
     rc.changed[cu] = rc.keys[cu] != key(shown[c]);
-    if (rc.changed[cu]) {
-      if (rc.first < 0) rc.first = c;
-      rc.last = c;
-    }
   }
-  if (rc.first < 0) return;
+  const auto last = static_cast<std::size_t>(rc.last);
+  std::size_t end = last + 1;
+  while (end < cols && key(rc.next[end]) == rc.keys[last]) ++end;
+  rc.run_end[last] = static_cast<int>(end);
   int nc = cols;
-  for (int c = cols - 1; c >= 0; --c) {
+  for (int c = rc.last; c >= lo; --c) {
     const auto cu = static_cast<std::size_t>(c);
     rc.next_changed[cu] = nc;
     if (rc.changed[cu]) nc = c;
-    rc.run_end[cu] = (c + 1 < cols && rc.keys[cu + 1] == rc.keys[cu]) ? rc.run_end[cu + 1] : c + 1;
+    if (c < rc.last) rc.run_end[cu] = rc.keys[cu + 1] == rc.keys[cu] ? rc.run_end[cu + 1] : c + 1;
   }
   int lc = -1;
-  for (int c = 0; c < cols; ++c) {
+  for (int c = lo; c <= rc.last; ++c) {
     if (rc.changed[static_cast<std::size_t>(c)]) lc = c;
     rc.last_changed[static_cast<std::size_t>(c)] = lc;
   }
@@ -243,7 +267,7 @@ Renderer::ColumnMoves Renderer::moves_at(const RowCells& rc, const std::array<in
   m.pen = pen_of[cu];
   m.glyph = glyphs[cell.ch].size;
   m.run_end = rc.run_end[cu];
-  m.run_changed_end = rc.last_changed[static_cast<std::size_t>(m.run_end - 1)] + 1;
+  m.run_changed_end = rc.last_changed_at(m.run_end - 1) + 1;
   m.unchanged = !rc.changed[cu];
   if (m.unchanged) {
     m.jump_to = rc.next_changed[cu];  // <= last: c is before the last change
@@ -258,9 +282,7 @@ Renderer::ColumnMoves Renderer::moves_at(const RowCells& rc, const std::array<in
     for (std::size_t k = 0; k < 2; ++k) {
       const int e = m.erase_end[k];
       if (e <= c || (k == 1 && e == m.run_end)) continue;
-      m.erase_next[k] =
-          e < cols ? (rc.changed[static_cast<std::size_t>(e)] ? e : rc.next_changed[static_cast<std::size_t>(e)])
-                   : cols;
+      m.erase_next[k] = e < cols ? (rc.changed_at(e) ? e : rc.next_changed_at(e)) : cols;
       m.erase_cost[k] = count_cost(e - c) + (m.erase_next[k] < cols ? row_move_cost(c, m.erase_next[k]) : 0);
     }
   }
@@ -297,10 +319,12 @@ Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std
     return cached;
   };
   auto at = [pn](int c, int p) { return static_cast<std::size_t>(c * pn + p); };
+  int reach = lo;  // the furthest column any way leads to
   auto relax = [&](int c, int p, int v, Back b) {
     if (v < cost_[at(c, p)]) {
       cost_[at(c, p)] = v;
       back_[at(c, p)] = b;
+      reach = std::max(reach, c);
     }
   };
   Done best{infinity, 0, {}};
@@ -340,7 +364,7 @@ Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std
     }
   }
   // Everything after the last change is done already.
-  for (int c = rc.last + 1; c <= cols; ++c)
+  for (int c = rc.last + 1; c <= reach; ++c)
     for (int p = 0; p < pn; ++p)
       if (cost_[at(c, p)] < infinity)
         done(cost_[at(c, p)], p,

@@ -63,6 +63,7 @@ class Renderer {
   // cells that the planner looks up per column.
   struct RowCells {
     const Cell* next = nullptr;
+    // From the planner's first column to the last change:
     std::array<std::uint32_t, cols> keys{};  // each cell as one number, for quick comparisons
     std::array<bool, cols> changed{};
     std::array<int, cols> next_changed{};  // first changed column after c (cols: none)
@@ -70,6 +71,14 @@ class Renderer {
     std::array<int, cols> run_end{};       // end of the run of cells equal to cell c
     int first = -1;                        // first and last changed column (-1: none)
     int last = -1;
+    // The same for any column from the planner's first one on.
+    [[nodiscard]] bool changed_at(int c) const { return c <= last && changed[static_cast<std::size_t>(c)]; }
+    [[nodiscard]] int next_changed_at(int c) const {
+      return c >= last ? cols : next_changed[static_cast<std::size_t>(c)];
+    }
+    [[nodiscard]] int last_changed_at(int c) const {
+      return c >= last ? last : last_changed[static_cast<std::size_t>(c)];
+    }
   };
   // The ways on from one column, the same for every rendition the cursor arrives with.
   struct ColumnMoves;
@@ -78,6 +87,7 @@ class Renderer {
   void place_cursor(int row, int col, std::string& out);
   void render_row(int row, const Screen& next, std::string& out);
   static void find_changes(const Cell* shown, RowCells& rc);
+  static void index_changes(const Cell* shown, RowCells& rc, int lo);
   [[nodiscard]] std::array<int, 3> entry_columns(int row, int first) const;
   void collect_pens(const RowCells& rc, int lo, std::array<int, cols>& pen_of);
   [[nodiscard]] ColumnMoves moves_at(const RowCells& rc, const std::array<int, cols>& pen_of, int lo, int c) const;

@@ -35,20 +35,20 @@ Screen screen_from_frame(const Frame& frame) {
 }
 
 void rows_from_frame(const Frame& frame, const RowSet& rows, Screen& s) {
+  const bool monochrome = frame.monochrome;
+  const bool blink = frame.blink;
+  // Blinking is never shown: with blink on, bit 7 only makes the text blink, so the
+  // background is bits 4-6 alone.
+  const auto attr_mask = static_cast<std::uint8_t>(blink ? ~blink_bit : 0xFF);
   for (std::size_t r = 0; r < video::rows; ++r) {
     if (!rows[r]) continue;
-    for (std::size_t i = r * video::cols; i < (r + 1) * video::cols; ++i) {
-      std::uint8_t ch = frame.cells[i * 2];
-      std::uint8_t attr = frame.cells[i * 2 + 1];
+    const std::uint8_t* in = &frame.cells[r * video::cols * 2];
+    Cell* out = &s.cells[r * video::cols];
+    for (std::size_t c = 0; c < video::cols; ++c) {
+      std::uint8_t ch = in[c * 2];
+      const std::uint8_t attr = in[c * 2 + 1];
       if (ch == 0x00) ch = ' ';  // both show as a blank
-      if (frame.monochrome) {
-        s.cells[i] = monochrome_cell(ch, attr, frame.blink);
-        continue;
-      }
-      // Blinking is never shown: with blink on, bit 7 only makes the text blink, so the
-      // background is bits 4-6 alone.
-      if (frame.blink) attr &= static_cast<std::uint8_t>(~blink_bit);
-      s.cells[i] = Cell{ch, attr, 0};
+      out[c] = monochrome ? monochrome_cell(ch, attr, blink) : Cell{ch, static_cast<std::uint8_t>(attr & attr_mask), 0};
     }
   }
   if (frame.pointer_visible && frame.pointer_row >= 1 && frame.pointer_row <= video::rows && frame.pointer_col >= 1 &&

@@ -280,5 +280,101 @@ TEST_F(Search, AnotherMaskAfterTheSearchNeverLeadsOutOfItsBounds) {
   EXPECT_EQ(st.str(), "02");
 }
 
+
+// The named lookup in one call against the fdfindnext / fdfindstart calls it stands for,
+// on two engines: from every kind of search state, for names found, missing, duplicated
+// and behind a bad record, and with step limits that cut the sequence anywhere.
+TEST(FindNamed, LeavesEverythingAsTheCallsItStandsFor) {
+  struct Run {
+    platform::headless::Headless h;
+    Rarevoz e{h.machine()};
+    F<2> st;
+    F<4> pos{"0101"};
+    F<256> name{"vorher"};
+    F<1> kind{"-"};
+  };
+  const std::vector<std::vector<std::uint8_t>> masks = {
+      form(),
+      mask_of(R"(
+          header height 4 width 40
+          colour 0x1e
+          entry 1,1 "A" 4
+          colour 0x2f
+          entry 2,1 "B" 4 "bbbb"
+          colour 0x4e
+          entry 3,1 "A" 4 "zwei"
+          end)"),
+      mask_of(R"(
+          header height 4 width 40
+          colour 0x1e
+          entry 1,1 "A" 4 "eins"
+          colour 0x2f
+          raw "X"
+          entry 2,1 "B" 4
+          end)"),
+  };
+  enum class Before { nothing, shown, found_last, searched_out };
+  const std::vector<std::string> wanted = {"F010", "F060", "#ESC", "F050", "F0", "", "fehlt", "A", "B"};
+  int cases = 0;
+  for (const auto& source : masks)
+    for (const Before before : {Before::nothing, Before::shown, Before::found_last, Before::searched_out})
+      for (const auto& w : wanted)
+        for (const int steps : {3 * 4096, 0, 1, 2, 3, 4, 9}) {
+          SCOPED_TRACE(::testing::Message() << "mask " << (&source - masks.data()) << " before "
+                                          << static_cast<int>(before) << " wanted '" << w << "' steps " << steps);
+          std::array<Run, 2> runs;
+          std::array<std::vector<std::uint8_t>, 2> m{source, source};
+          for (std::size_t r = 0; r < 2; ++r) {
+            auto& x = runs[r];
+            F<4> opts("1010");
+            x.e.rarevoz(*x.st, *opts);
+            if (before != Before::nothing) x.e.fdshowform(*x.st, *x.pos, m[r]);
+            const int walked = before == Before::found_last ? 2 : before == Before::searched_out ? 40 : 0;
+            for (int i = 0; i < walked; ++i) x.e.fdfindnext(*x.st, *x.pos, m[r], *x.name, *x.kind);
+          }
+          const F<256> want(w);
+          auto& one = runs[0];
+          const bool found = one.e.find_named(*one.st, *one.pos, m[0], want.b, *one.name, *one.kind, steps, 2);
+          auto& calls = runs[1];
+          bool found_by_calls = false;
+          for (int i = 0, restarts = 0; i < steps; ++i) {
+            calls.e.fdfindnext(*calls.st, *calls.pos, m[1], *calls.name, *calls.kind);
+            if (calls.st.str() == "00") {
+              if (calls.name.str() == want.str()) {
+                found_by_calls = true;
+                break;
+              }
+              continue;
+            }
+            if (restarts == 2) break;
+            calls.e.fdfindstart(*calls.st);
+            ++restarts;
+          }
+          ASSERT_EQ(found, found_by_calls);
+          ASSERT_EQ(one.st.str(), calls.st.str());
+          ASSERT_EQ(one.name.str(), calls.name.str());
+          ASSERT_EQ(one.kind.str(), calls.kind.str());
+          // The state left behind: the colour, the current object, the search position.
+          for (auto& x : runs) {
+            F<1> colour;
+            x.e.fdgetcolor(*x.st, *colour);
+            x.name = F<256>(x.st.str() + colour.str());
+          }
+          ASSERT_EQ(one.name.str(), calls.name.str());
+          for (std::size_t r = 0; r < 2; ++r) {
+            F<80> v;
+            runs[r].e.fdgetvalue(*runs[r].st, m[r], *v);
+            runs[r].name = F<256>(runs[r].st.str() + v.str());
+          }
+          ASSERT_EQ(one.name.str(), calls.name.str());
+          for (int i = 0; i < 3; ++i) {
+            for (std::size_t r = 0; r < 2; ++r) runs[r].e.fdfindnext(*runs[r].st, *runs[r].pos, m[r], *runs[r].name, *runs[r].kind);
+            ASSERT_EQ(one.st.str() + one.name.str(), calls.st.str() + calls.name.str());
+          }
+          ++cases;
+        }
+  EXPECT_EQ(cases, 3 * 4 * 9 * 7);
+}
+
 }  // namespace
 }  // namespace forms::testing
