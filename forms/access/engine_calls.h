@@ -49,8 +49,8 @@ class EngineCalls {
   // call, at most `restarts` times and `steps` fdfindnext calls in all; leaves everything
   // as those calls do. True when found. This makes the calls; the engine itself does the
   // same in one call.
-  virtual bool find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name,
-                          Field<1> kind, int steps, int restarts);
+  virtual bool find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name, Field<1> kind,
+                          int steps, int restarts);
   virtual void fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,
                               Field<2> entry_index, Field<1> kind) = 0;
   virtual void fduserentry(Status st, In<4> timeout, Field<4> position, MaskBytes mask, In<256> name,

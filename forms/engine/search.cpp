@@ -84,8 +84,8 @@ bool padded_name_is(std::string_view name, In<256> wanted, std::size_t wanted_le
 }
 }  // namespace
 
-bool Rarevoz::find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name,
-                         Field<1> kind, int steps, int restarts) {
+bool Rarevoz::find_named(Status st, Field<4> position, MaskBytes mask, In<256> wanted, Field<256> name, Field<1> kind,
+                         int steps, int restarts) {
   auto& s = *state_;
   if (steps <= 0) return false;
   // Without the engine every call of the sequence answers the same and writes nothing.

@@ -280,7 +280,6 @@ TEST_F(Search, AnotherMaskAfterTheSearchNeverLeadsOutOfItsBounds) {
   EXPECT_EQ(st.str(), "02");
 }
 
-
 // The named lookup in one call against the fdfindnext / fdfindstart calls it stands for,
 // on two engines: from every kind of search state, for names found, missing, duplicated
 // and behind a bad record, and with step limits that cut the sequence anywhere.
@@ -321,7 +320,7 @@ TEST(FindNamed, LeavesEverythingAsTheCallsItStandsFor) {
       for (const auto& w : wanted)
         for (const int steps : {3 * 4096, 0, 1, 2, 3, 4, 9}) {
           SCOPED_TRACE(::testing::Message() << "mask " << (&source - masks.data()) << " before "
-                                          << static_cast<int>(before) << " wanted '" << w << "' steps " << steps);
+                                            << static_cast<int>(before) << " wanted '" << w << "' steps " << steps);
           std::array<Run, 2> runs;
           std::array<std::vector<std::uint8_t>, 2> m{source, source};
           for (std::size_t r = 0; r < 2; ++r) {
@@ -368,7 +367,8 @@ TEST(FindNamed, LeavesEverythingAsTheCallsItStandsFor) {
           }
           ASSERT_EQ(one.name.str(), calls.name.str());
           for (int i = 0; i < 3; ++i) {
-            for (std::size_t r = 0; r < 2; ++r) runs[r].e.fdfindnext(*runs[r].st, *runs[r].pos, m[r], *runs[r].name, *runs[r].kind);
+            for (std::size_t r = 0; r < 2; ++r)
+              runs[r].e.fdfindnext(*runs[r].st, *runs[r].pos, m[r], *runs[r].name, *runs[r].kind);
             ASSERT_EQ(one.st.str() + one.name.str(), calls.st.str() + calls.name.str());
           }
           ++cases;
