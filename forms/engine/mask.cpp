@@ -124,6 +124,69 @@ std::optional<Record> decode(std::span<const std::uint8_t> mask, std::size_t off
   return r;
 }
 
+// Every byte decode() reads of a record lies within the record, so a record is good when
+// its size can be read and it ends within the mask.
+std::optional<Extent> extent(std::span<const std::uint8_t> mask, std::size_t offset) noexcept {
+  const std::size_t n = mask.size();
+  if (offset >= n) return std::nullopt;
+  auto byte = [&](std::size_t i) -> int { return i < n ? mask[i] : -1; };
+  Extent e;
+  e.type = static_cast<RecordType>(mask[offset]);
+  auto object_name = [&]() {
+    const int nl = byte(offset + 3);
+    e.name_offset = offset + 4;
+    e.name_length = nl < 0 ? 0 : static_cast<std::size_t>(nl) + 1;
+    return nl >= 0;
+  };
+  const std::size_t after_name = offset + 4;  // plus the name's length
+  switch (mask[offset]) {
+    case static_cast<std::uint8_t>(RecordType::end): return e;
+    case static_cast<std::uint8_t>(RecordType::colour): {
+      const int a = byte(offset + 1);
+      if (a < 0) return std::nullopt;
+      e.attribute = static_cast<std::uint8_t>(a);
+      e.size = 2;
+      break;
+    }
+    case static_cast<std::uint8_t>(RecordType::box): e.size = 14; break;
+    case static_cast<std::uint8_t>(RecordType::text): {
+      const int len = byte(offset + 3);
+      if (len < 0) return std::nullopt;
+      e.size = 5 + static_cast<std::size_t>(len);
+      break;
+    }
+    case static_cast<std::uint8_t>(RecordType::entry):
+    case static_cast<std::uint8_t>(RecordType::numeric): {
+      if (!object_name()) return std::nullopt;
+      const int len = byte(after_name + e.name_length);
+      if (len < 0) return std::nullopt;
+      e.size = 5 + e.name_length + static_cast<std::size_t>(len) + (e.type == RecordType::numeric ? 1 : 0);
+      break;
+    }
+    case static_cast<std::uint8_t>(RecordType::decimal): {
+      if (!object_name()) return std::nullopt;
+      const int id = byte(after_name + e.name_length + 1), dd = byte(after_name + e.name_length + 2);
+      if (id < 0 || dd < 0) return std::nullopt;
+      e.size = 9 + e.name_length + static_cast<std::size_t>(id) + static_cast<std::size_t>(dd);
+      break;
+    }
+    case static_cast<std::uint8_t>(RecordType::choice):
+      if (!object_name()) return std::nullopt;
+      e.size = 6 + e.name_length;
+      break;
+    case static_cast<std::uint8_t>(RecordType::button): {
+      if (!object_name()) return std::nullopt;
+      const int len = byte(after_name + e.name_length);
+      if (len < 0) return std::nullopt;
+      e.size = 6 + e.name_length + static_cast<std::size_t>(len);
+      break;
+    }
+    default: return std::nullopt;
+  }
+  if (offset + e.size > n) return std::nullopt;
+  return e;
+}
+
 std::string_view name(std::span<const std::uint8_t> mask, const Record& r) noexcept {
   if (r.name_offset + r.name_length > mask.size()) return {};
   return {reinterpret_cast<const char*>(mask.data()) + r.name_offset, r.name_length};

@@ -122,6 +122,25 @@ struct NamedMask {
 // record (or the offset itself) beyond the end of `mask`.
 [[nodiscard]] std::optional<Record> decode(std::span<const std::uint8_t> mask, std::size_t offset) noexcept;
 
+// What a walk over the records needs of one record: its type and size, an object's
+// name, a colour record's attribute. Cheaper than decode(), and bad (nullopt) exactly
+// where decode() is.
+struct Extent {
+  RecordType type = RecordType::end;
+  std::size_t size = 1;
+  std::size_t name_offset = 0;  // objects
+  std::size_t name_length = 0;
+  std::uint8_t attribute = 0;  // colour record
+  [[nodiscard]] constexpr bool is_object() const {
+    return type == RecordType::entry || type == RecordType::numeric || type == RecordType::decimal ||
+           type == RecordType::choice || type == RecordType::button;
+  }
+  [[nodiscard]] std::string_view name(std::span<const std::uint8_t> mask) const noexcept {
+    return {reinterpret_cast<const char*>(mask.data()) + name_offset, name_length};
+  }
+};
+[[nodiscard]] std::optional<Extent> extent(std::span<const std::uint8_t> mask, std::size_t offset) noexcept;
+
 // The record's name, content or frame as a view into the mask.
 [[nodiscard]] std::string_view name(std::span<const std::uint8_t> mask, const Record& r) noexcept;
 [[nodiscard]] std::string_view content(std::span<const std::uint8_t> mask, const Record& r) noexcept;

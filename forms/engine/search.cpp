@@ -1,5 +1,6 @@
 // Object search, the hit test, the raw record walk and the values of the current object.
 #include <algorithm>
+#include <cstring>
 
 #include "forms/engine/editing/number.h"
 #include "forms/engine/state.h"
@@ -75,6 +76,19 @@ void Rarevoz::fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256
 }
 
 namespace {
+// Names are short and their fields long: the blanks behind them are skipped eight at a
+// time.
+std::size_t length_without_trailing_blanks(std::span<const char> field) {
+  constexpr std::uint64_t blanks = 0x2020202020202020;
+  std::size_t n = field.size();
+  for (std::uint64_t w = 0; n >= sizeof w; n -= sizeof w) {
+    std::memcpy(&w, field.data() + n - sizeof w, sizeof w);
+    if (w != blanks) break;
+  }
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return n;
+}
+
 // The name as fdfindnext writes it into a 256-character field, against `wanted` (the
 // same field width); `wanted_length` is its length without trailing blanks.
 bool padded_name_is(std::string_view name, In<256> wanted, std::size_t wanted_length) {
@@ -90,10 +104,9 @@ bool Rarevoz::find_named(Status st, Field<4> position, MaskBytes mask, In<256> w
   if (steps <= 0) return false;
   // Without the engine every call of the sequence answers the same and writes nothing.
   if (!s.begin(st)) return false;
-  const auto wanted_end = std::find_if(wanted.rbegin(), wanted.rend(), [](char c) { return c != ' '; });
-  const auto wanted_length = static_cast<std::size_t>(wanted.rend() - wanted_end);
+  const std::size_t wanted_length = length_without_trailing_blanks(wanted);
   const detail::Origin origin = origin_of(fields::read_position(position));
-  std::optional<mask::Record> last_found;  // the object of the last successful call
+  std::optional<mask::Extent> last_found;  // the object of the last successful call
   bool last_call_found = false;
   int restarted = 0;
   for (int i = 0; i < steps; ++i) {
@@ -103,27 +116,32 @@ bool Rarevoz::find_named(Status st, Field<4> position, MaskBytes mask, In<256> w
     if (!s.d.search.active) {
       set_status(st, status::no_search);
     } else {
-      const auto found = detail::walk(mask, s.d.search.next, [&](const mask::Record& r) {
-        if (r.type == RecordType::colour) s.d.attr = r.attribute;
-        return r.is_object();
-      });
-      switch (found.kind) {
-        case Step::Kind::record:
-          s.make_current(found.record.offset, origin);
-          s.d.search.next = found.record.offset + found.record.size;
-          last_found = found.record;
-          last_call_found = true;
+      std::size_t at = s.d.search.next;
+      for (;;) {
+        const auto r = mask::extent(mask, at);
+        if (!r) {
+          set_status(st, status::bad_record);
           break;
-        case Step::Kind::end:
+        }
+        if (r->type == RecordType::end) {
           s.d.search.active = false;
           s.d.current.valid = false;
           set_status(st, status::end_reached);
           break;
-        case Step::Kind::bad: set_status(st, status::bad_record); break;
+        }
+        if (r->type == RecordType::colour) s.d.attr = r->attribute;
+        if (r->is_object()) {
+          s.make_current(at, origin);
+          s.d.search.next = at + r->size;
+          last_found = r;
+          last_call_found = true;
+          break;
+        }
+        at += r->size;
       }
     }
     if (last_call_found) {
-      if (padded_name_is(mask::name(mask, *last_found), wanted, wanted_length)) break;
+      if (padded_name_is(last_found->name(mask), wanted, wanted_length)) break;
       continue;
     }
     if (restarted == restarts) break;
@@ -132,12 +150,12 @@ bool Rarevoz::find_named(Status st, Field<4> position, MaskBytes mask, In<256> w
     if (i + 1 == steps) detail::set_status(st, status::ok);
   }
   if (last_call_found) {
-    fields::write_text(name, mask::name(mask, *last_found));
+    fields::write_text(name, last_found->name(mask));
   } else {
     fields::blank(name);
   }
   if (last_found) write_kind(kind, last_found->type);
-  return last_call_found && padded_name_is(mask::name(mask, *last_found), wanted, wanted_length);
+  return last_call_found && padded_name_is(last_found->name(mask), wanted, wanted_length);
 }
 
 void Rarevoz::fdtestposition(Status st, Field<4> position, MaskBytes mask, In<4> pointer, Field<256> name,

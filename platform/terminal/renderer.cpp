@@ -336,6 +336,21 @@ Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std
     if (e >= 0) relax(e, 0, move_cost(cursor_, row, e), Back{-1, -1, 0, Op::enter});
 
   for (int c = lo; c <= rc.last; ++c) {
+    const auto cu = static_cast<std::size_t>(c);
+    const bool mid_run = c > lo && rc.changed[cu - 1] && rc.keys[cu - 1] == rc.keys[cu];
+    if (rc.changed[cu] && (mid_run || (rc.run_end[cu] == c + 1 && !is_blank(rc.next[c])))) {
+      // A changed cell after an equal changed one, or unlike the next one and no blank:
+      // printing it is the only way on (moves_at would find no repeat, erase or jump).
+      const int q = pen_of[cu];
+      const int glyph = glyphs[rc.next[c].ch].size;
+      const auto c16 = static_cast<std::int16_t>(c);
+      for (int p = 0; p < pn; ++p) {
+        const int base = cost_[at(c, p)];
+        if (base < infinity)
+          relax(c + 1, q, base + sgr_cost(p, q) + glyph, Back{c16, static_cast<std::int16_t>(p), 0, Op::print});
+      }
+      continue;
+    }
     const ColumnMoves m = moves_at(rc, pen_of, lo, c);
     const int q = m.pen;
     for (int p = 0; p < pn; ++p) {

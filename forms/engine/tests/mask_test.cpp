@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace forms::mask {
@@ -74,6 +75,38 @@ TEST(MaskDecode, UnknownTypeAndOffsetsPastTheEndAreBad) {
   EXPECT_FALSE(decode(b, 0));
   EXPECT_FALSE(decode(b, 1));
   EXPECT_FALSE(decode(b, 1000));
+}
+
+// extent() against decode() on random bytes made mostly of type letters and small
+// lengths, at every offset and every cut of the mask.
+TEST(MaskDecode, ExtentAgreesWithDecodeEverywhere) {
+  std::mt19937 rng(7);
+  const std::string_view alphabet("0123 9TFB\x00\x01\x02\x05\xff", 15);
+  int good = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> m(1 + rng() % 40);
+    for (auto& b : m) b = static_cast<std::uint8_t>(alphabet[rng() % alphabet.size()]);
+    for (std::size_t cut = 0; cut <= m.size(); ++cut) {
+      const std::span<const std::uint8_t> mask(m.data(), cut);
+      for (std::size_t at = 0; at <= cut + 1; ++at) {
+        const auto d = decode(mask, at);
+        const auto e = extent(mask, at);
+        ASSERT_EQ(d.has_value(), e.has_value()) << "round " << round << " cut " << cut << " at " << at;
+        if (!d) continue;
+        ++good;
+        ASSERT_EQ(d->type, e->type);
+        ASSERT_EQ(d->size, e->size);
+        ASSERT_EQ(d->is_object(), e->is_object());
+        if (d->is_object()) {
+          ASSERT_EQ(name(mask, *d), e->name(mask));
+        }
+        if (d->type == RecordType::colour) {
+          ASSERT_EQ(d->attribute, e->attribute);
+        }
+      }
+    }
+  }
+  EXPECT_GT(good, 10000);  // the bytes make good records often enough to compare them
 }
 
 }  // namespace

@@ -313,7 +313,8 @@ TEST(FindNamed, LeavesEverythingAsTheCallsItStandsFor) {
           end)"),
   };
   enum class Before { nothing, shown, found_last, searched_out };
-  const std::vector<std::string> wanted = {"F010", "F060", "#ESC", "F050", "F0", "", "fehlt", "A", "B"};
+  const std::vector<std::string> wanted = {
+      "F010", "F060", "#ESC", "F050", "F0", "", "fehlt", "A", "B", "       F010x", std::string(255, 'y')};
   int cases = 0;
   for (const auto& source : masks)
     for (const Before before : {Before::nothing, Before::shown, Before::found_last, Before::searched_out})
@@ -373,7 +374,7 @@ TEST(FindNamed, LeavesEverythingAsTheCallsItStandsFor) {
           }
           ++cases;
         }
-  EXPECT_EQ(cases, 3 * 4 * 9 * 7);
+  EXPECT_EQ(cases, 3 * 4 * 11 * 7);
 }
 
 }  // namespace
