@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -81,11 +82,12 @@ TEST(MaskDecode, UnknownTypeAndOffsetsPastTheEndAreBad) {
 // lengths, at every offset and every cut of the mask.
 TEST(MaskDecode, ExtentAgreesWithDecodeEverywhere) {
   std::mt19937 rng(7);
-  const std::string_view alphabet("0123 9TFB\x00\x01\x02\x05\xff", 15);
+  constexpr std::array<std::uint8_t, 14> alphabet{'0', '1', '2',  '3',  ' ',  '9',  'T',
+                                                  'F', 'B', 0x00, 0x01, 0x02, 0x05, 0xff};
   int good = 0;
   for (int round = 0; round < 3000; ++round) {
     std::vector<std::uint8_t> m(1 + rng() % 40);
-    for (auto& b : m) b = static_cast<std::uint8_t>(alphabet[rng() % alphabet.size()]);
+    for (auto& b : m) b = alphabet[rng() % alphabet.size()];
     for (std::size_t cut = 0; cut <= m.size(); ++cut) {
       const std::span<const std::uint8_t> mask(m.data(), cut);
       for (std::size_t at = 0; at <= cut + 1; ++at) {
