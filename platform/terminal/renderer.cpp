@@ -319,11 +319,13 @@ Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std
     return cached;
   };
   auto at = [pn](int c, int p) { return static_cast<std::size_t>(c * pn + p); };
+  int* const cost = cost_.data();
+  Back* const back = back_.data();
   int reach = lo;  // the furthest column any way leads to
   auto relax = [&](int c, int p, int v, Back b) {
-    if (v < cost_[at(c, p)]) {
-      cost_[at(c, p)] = v;
-      back_[at(c, p)] = b;
+    if (v < cost[at(c, p)]) {
+      cost[at(c, p)] = v;
+      back[at(c, p)] = b;
       reach = std::max(reach, c);
     }
   };
@@ -345,7 +347,7 @@ Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std
       const int glyph = glyphs[rc.next[c].ch].size;
       const auto c16 = static_cast<std::int16_t>(c);
       for (int p = 0; p < pn; ++p) {
-        const int base = cost_[at(c, p)];
+        const int base = cost[at(c, p)];
         if (base < infinity)
           relax(c + 1, q, base + sgr_cost(p, q) + glyph, Back{c16, static_cast<std::int16_t>(p), 0, Op::print});
       }
@@ -354,7 +356,7 @@ Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std
     const ColumnMoves m = moves_at(rc, pen_of, lo, c);
     const int q = m.pen;
     for (int p = 0; p < pn; ++p) {
-      const int base = cost_[at(c, p)];
+      const int base = cost[at(c, p)];
       if (base >= infinity) continue;
       const auto c16 = static_cast<std::int16_t>(c);
       const auto p16 = static_cast<std::int16_t>(p);
@@ -381,8 +383,8 @@ Renderer::Done Renderer::plan_row(const RowCells& rc, int row, int lo, const std
   // Everything after the last change is done already.
   for (int c = rc.last + 1; c <= reach; ++c)
     for (int p = 0; p < pn; ++p)
-      if (cost_[at(c, p)] < infinity)
-        done(cost_[at(c, p)], p,
+      if (cost[at(c, p)] < infinity)
+        done(cost[at(c, p)], p,
              Back{static_cast<std::int16_t>(c), static_cast<std::int16_t>(p), 0, c == cols ? Op::end : Op::jump_end});
   return best;
 }
