@@ -74,6 +74,12 @@ inline constexpr Frame single_frame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xC4, 0xB3, 0x
 inline constexpr Frame block_frame{0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDC, 0xDB, 0xDB};   // ████▀▄██
 inline constexpr Frame blank_frame{0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20};
 
+// Entry fields, numbers, choice items and buttons: the records with a name.
+[[nodiscard]] constexpr bool is_object_type(RecordType t) {
+  return t == RecordType::entry || t == RecordType::numeric || t == RecordType::decimal || t == RecordType::choice ||
+         t == RecordType::button;
+}
+
 // One decoded record. Offsets are 0-based within the mask; `offset + size` is where the
 // next record starts.
 struct Record {
@@ -104,10 +110,7 @@ struct Record {
   std::uint8_t width = 0;
   std::size_t frame_offset = 0;
 
-  [[nodiscard]] constexpr bool is_object() const {
-    return type == RecordType::entry || type == RecordType::numeric || type == RecordType::decimal ||
-           type == RecordType::choice || type == RecordType::button;
-  }
+  [[nodiscard]] constexpr bool is_object() const { return is_object_type(type); }
 };
 
 // A mask held by a program as fixed data, with the name the program loads it by
@@ -131,10 +134,7 @@ struct Extent {
   std::size_t name_offset = 0;  // objects
   std::size_t name_length = 0;
   std::uint8_t attribute = 0;  // colour record
-  [[nodiscard]] constexpr bool is_object() const {
-    return type == RecordType::entry || type == RecordType::numeric || type == RecordType::decimal ||
-           type == RecordType::choice || type == RecordType::button;
-  }
+  [[nodiscard]] constexpr bool is_object() const { return is_object_type(type); }
   [[nodiscard]] std::string_view name(std::span<const std::uint8_t> mask) const noexcept {
     return {reinterpret_cast<const char*>(mask.data()) + name_offset, name_length};
   }

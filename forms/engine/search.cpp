@@ -47,32 +47,41 @@ void Rarevoz::fdfindstart(Status st) {
   state_->d.search.start();
 }
 
+std::optional<mask::Extent> Rarevoz::State::search_next(Status st, detail::ConstMask mask, detail::Origin origin) {
+  if (!d.search.active) {
+    set_status(st, status::no_search);
+    return std::nullopt;
+  }
+  for (std::size_t at = d.search.next;;) {
+    const auto r = mask::extent(mask, at);
+    if (!r) {
+      set_status(st, status::bad_record);
+      return std::nullopt;
+    }
+    if (r->type == RecordType::end) {
+      d.search.active = false;
+      d.current.valid = false;
+      set_status(st, status::end_reached);
+      return std::nullopt;
+    }
+    if (r->type == RecordType::colour) d.attr = r->attribute;
+    if (r->is_object()) {
+      make_current(at, origin);
+      d.search.next = at + r->size;
+      return r;
+    }
+    at += r->size;
+  }
+}
+
 void Rarevoz::fdfindnext(Status st, Field<4> position, MaskBytes mask, Field<256> name, Field<1> kind) {
   auto& s = *state_;
   if (!s.begin(st)) return;
   fields::blank(name);
-  if (!s.d.search.active) {
-    set_status(st, status::no_search);
-    return;
-  }
-  const auto found = detail::walk(mask, s.d.search.next, [&](const mask::Record& r) {
-    if (r.type == RecordType::colour) s.d.attr = r.attribute;
-    return r.is_object();
-  });
-  switch (found.kind) {
-    case Step::Kind::record:
-      s.make_current(found.record.offset, origin_of(fields::read_position(position)));
-      fields::write_text(name, mask::name(mask, found.record));
-      write_kind(kind, found.record.type);
-      s.d.search.next = found.record.offset + found.record.size;
-      return;
-    case Step::Kind::end:
-      s.d.search.active = false;
-      s.d.current.valid = false;
-      set_status(st, status::end_reached);
-      return;
-    case Step::Kind::bad: set_status(st, status::bad_record); return;
-  }
+  const auto found = s.search_next(st, mask, origin_of(fields::read_position(position)));
+  if (!found) return;
+  fields::write_text(name, found->name(mask));
+  write_kind(kind, found->type);
 }
 
 namespace {
@@ -112,36 +121,11 @@ bool Rarevoz::find_named(Status st, Field<4> position, MaskBytes mask, In<256> w
   for (int i = 0; i < steps; ++i) {
     // One fdfindnext.
     detail::set_status(st, status::ok);
-    last_call_found = false;
-    if (!s.d.search.active) {
-      set_status(st, status::no_search);
-    } else {
-      std::size_t at = s.d.search.next;
-      for (;;) {
-        const auto r = mask::extent(mask, at);
-        if (!r) {
-          set_status(st, status::bad_record);
-          break;
-        }
-        if (r->type == RecordType::end) {
-          s.d.search.active = false;
-          s.d.current.valid = false;
-          set_status(st, status::end_reached);
-          break;
-        }
-        if (r->type == RecordType::colour) s.d.attr = r->attribute;
-        if (r->is_object()) {
-          s.make_current(at, origin);
-          s.d.search.next = at + r->size;
-          last_found = r;
-          last_call_found = true;
-          break;
-        }
-        at += r->size;
-      }
-    }
-    if (last_call_found) {
-      if (padded_name_is(last_found->name(mask), wanted, wanted_length)) break;
+    const auto found = s.search_next(st, mask, origin);
+    last_call_found = found.has_value();
+    if (found) {
+      last_found = found;
+      if (padded_name_is(found->name(mask), wanted, wanted_length)) break;
       continue;
     }
     if (restarted == restarts) break;

@@ -174,6 +174,11 @@ struct Rarevoz::State {
   void end(Ending how);
 
   void make_current(std::size_t offset, detail::Origin origin) { d.current = {true, offset, origin}; }
+  // One step of the object search (fdfindnext after its status check): the next object
+  // from the search position on, made current at `origin`, taking the colour of the colour
+  // records passed. nullopt with "06" when no search runs, "05" at the end, "02" at a bad
+  // record.
+  [[nodiscard]] std::optional<mask::Extent> search_next(Status st, detail::ConstMask mask, detail::Origin origin);
   // The current object's record, read again from `mask`. nullopt with "07" when there is
   // no current object, with "02" when the mask holds no object record there.
   [[nodiscard]] std::optional<mask::Record> current_record(Status st, detail::ConstMask mask) const;
