@@ -44,6 +44,28 @@ bool link_may_be_followed(const struct stat& link, const struct stat& folder, ui
   return !others_may_write;
 }
 
+bool file_may_be_used(const struct stat& file, const struct stat& folder, uid_t user) {
+  constexpr uid_t root = 0;
+  if (file.st_uid == user || file.st_uid == root || file.st_uid == folder.st_uid) return true;
+  const mode_t m = folder.st_mode;
+  const bool group_shared = (m & S_IWGRP) != 0 && (m & (S_IWOTH | S_ISVTX)) == 0;
+  if (group_shared) return true;
+  return (m & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+int check_owner(const std::filesystem::path& path) {
+  const auto place = place_of(path);
+  if (!place) return errno == ENOENT ? 0 : errno;
+  struct stat seen {
+  }, folder{};
+  if (::fstatat(place->folder.get(), place->name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? 0 : errno;
+  }
+  if (S_ISLNK(seen.st_mode) || S_ISDIR(seen.st_mode)) return 0;
+  if (::fstat(place->folder.get(), &folder) != 0) return errno;
+  return file_may_be_used(seen, folder, ::geteuid()) ? 0 : EACCES;
+}
+
 std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink dangling) {
   struct stat seen {};
   if (::fstatat(place.folder.get(), place.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;

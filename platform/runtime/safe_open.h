@@ -39,6 +39,20 @@ struct Place {
 // the user's own or of root's, or one in a folder that only the user and root may write to.
 [[nodiscard]] bool link_may_be_followed(const struct stat& link, const struct stat& folder, uid_t user);
 
+// Whether `user` may read or write the file `file` (a regular file, a FIFO, a device) found
+// in the folder `folder`: what the kernel's protected-regular and protected-FIFOs rules
+// mean, also for opens without O_CREAT, where the kernel does not apply them. A file of the
+// user's own, of root's or of the folder's owner may be used; so may any file in a folder
+// that nobody else may write to. In a folder that others may write to, a file of yet
+// another account may have been planted there and is not ours; except in a folder shared
+// by its group and not sticky, where colleagues save each other's files by design.
+[[nodiscard]] bool file_may_be_used(const struct stat& file, const struct stat& folder, uid_t user);
+
+// 0 when the path's last name does not exist, or is a file that may be used; EACCES for a
+// file planted by another account, or another errno when the folder cannot be looked at.
+// Links are not followed here (check_links() is for them).
+[[nodiscard]] int check_owner(const std::filesystem::path& path);
+
 struct OpenFile {
   posix::Fd fd;
   struct stat st {};  // of the file that was opened

@@ -63,6 +63,31 @@ TEST(SafeOpen, WhoseLinksAreFollowed) {
   }
 }
 
+TEST(SafeOpen, WhoseFilesAreUsed) {
+  constexpr uid_t user = 1000, other = 1001, owner = 1002, root = 0;
+  struct Case {
+    const char* what;
+    uid_t file_owner, folder_owner;
+    mode_t folder_mode;
+    bool used;
+  };
+  const Case cases[] = {
+      {"own file in a sticky world-writable folder", user, root, S_IFDIR | 01777, true},
+      {"root's file in a sticky world-writable folder", root, root, S_IFDIR | 01777, true},
+      {"the folder owner's file in a sticky world-writable folder", owner, owner, S_IFDIR | 01777, true},
+      {"another's file in a sticky world-writable folder", other, root, S_IFDIR | 01777, false},
+      {"another's file in a world-writable folder", other, owner, S_IFDIR | 0777, false},
+      {"another's file in a sticky group-writable folder", other, owner, S_IFDIR | 01770, false},
+      {"a colleague's file in a group-shared folder", other, owner, S_IFDIR | 0770, true},
+      {"another's file in a folder only its owner writes", other, owner, S_IFDIR | 0755, true},
+  };
+  for (const Case& c : cases) {
+    const struct stat folder = owned(c.folder_owner, c.folder_mode);
+    EXPECT_EQ(file_may_be_used(owned(c.file_owner, S_IFREG | 0666), folder, user), c.used) << c.what;
+    EXPECT_EQ(file_may_be_used(owned(c.file_owner, S_IFIFO | 0666), folder, user), c.used) << c.what;
+  }
+}
+
 // Another account puts links named like our files into a folder it may write to, pointing
 // at files of the victim (here root). Nothing is read or written through them.
 TEST(SafeOpen, APlantedLinkIsNeitherReadNorWritten) {
