@@ -46,7 +46,8 @@ TEST(PrinterTarget, TheSettingNamesAPdfFileOrAPrintQueue) {
   using Env = std::vector<std::string>;
   using Kind = PrinterSetting::Kind;
   const auto setting = [](const std::string& value) { return printer_setting(Env{"ORDALIS_PRINTER=" + value}); };
-  EXPECT_EQ(printer_setting(Env{}), (PrinterSetting{Kind::file, "LPT1.PRN"}));
+  EXPECT_EQ(printer_setting(Env{}), (PrinterSetting{Kind::file, "LPT1.PRN", false}));
+  EXPECT_EQ(setting("LPT1.PRN"), (PrinterSetting{Kind::file, "LPT1.PRN"}));  // named, though the same
   EXPECT_EQ(setting("/dev/usb/lp0"), (PrinterSetting{Kind::file, "/dev/usb/lp0"}));
   EXPECT_EQ(setting("pdf:/home/verkauf/Vertrag-%d.pdf"), (PrinterSetting{Kind::pdf, "/home/verkauf/Vertrag-%d.pdf"}));
   EXPECT_EQ(setting("pdf:"), (PrinterSetting{Kind::pdf, ""}));
@@ -75,10 +76,10 @@ TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
                         {"/dev/ordalis-no-such-printer", 0x01},
                         {"/dev/usb/../ordalis-lp9", 0x01},
                         {dir / "pipe", 0x01}}) {
-    EXPECT_EQ(int{probe_printer(c.target)}, int{c.status}) << c.target;
+    EXPECT_EQ(int{probe_printer(c.target, Devices::taken).status}, int{c.status}) << c.target;
   }
   posix::Fd reader(::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK));
-  EXPECT_EQ(int{probe_printer(dir / "pipe")}, 0x90);       // a pipe with a reader takes data
+  EXPECT_EQ(int{probe_printer(dir / "pipe", Devices::taken).status}, 0x90);  // a pipe with a reader takes data
   EXPECT_FALSE(std::filesystem::exists(dir / "new.prn"));  // looking creates nothing
 
   // Without permission: a read-only file, a directory that cannot be written into.
@@ -86,7 +87,7 @@ TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
   ::chmod((dir / "sub").c_str(), 0555);
   const auto probe_as_nobody = [&](const std::filesystem::path& p) {
     return testing::as_unprivileged(dir.path(), [&] {
-      const int s = probe_printer(p);
+      const int s = probe_printer(p, Devices::taken).status;
       return FileStatus{static_cast<char>('0' + s / 16), static_cast<char>('0' + s % 16)};
     });
   };
@@ -97,7 +98,7 @@ TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
 
 TEST(PrinterTarget, EachPageReplacesTheFile) {
   TempDir dir;
-  PrinterTarget p(dir / "LPT1.PRN");
+  PrinterTarget p(dir / "LPT1.PRN", Devices::refused);
   EXPECT_EQ(p.write(bytes("x")), fs::not_open_output);
   EXPECT_EQ(print_page(p, "Seite 1\r\n\x0C"), fs::success);
   EXPECT_EQ(read_file(dir / "LPT1.PRN"), "Seite 1\r\n\x0C");
@@ -124,17 +125,17 @@ TEST(PrinterTarget, DevicesGetTheBytesAsTheyCome) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "lp").c_str(), 0600), 0);
   posix::Fd reader(::open((dir / "lp").c_str(), O_RDONLY | O_NONBLOCK));
-  PrinterTarget p(dir / "lp");
+  PrinterTarget p(dir / "lp", Devices::taken);
   ASSERT_EQ(p.open(), fs::success);
   EXPECT_EQ(p.write(bytes("Zeile\r\n")), fs::success);
   std::array<char, 16> got{};
   EXPECT_EQ(::read(reader.get(), got.data(), got.size()), 7);
   EXPECT_EQ(p.close(), fs::success);
 
-  PrinterTarget absent("/dev/ordalis-no-such-printer");
+  PrinterTarget absent("/dev/ordalis-no-such-printer", Devices::taken);
   EXPECT_EQ(absent.open(), fs::permanent_error);
   EXPECT_FALSE(std::filesystem::exists("/dev/ordalis-no-such-printer"));
-  PrinterTarget null("/dev/null");
+  PrinterTarget null("/dev/null", Devices::taken);
   EXPECT_EQ(print_page(null, "x\x0C"), fs::success);
 }
 
@@ -152,10 +153,10 @@ TEST(PrinterTarget, TheOwnTerminalIsNoPrinter) {
   struct stat st {};
   ASSERT_EQ(::fstat(slave, &st), 0);
   const std::array own{st.st_rdev};
-  EXPECT_EQ(int{probe_printer(name.data(), own)}, 0x08);
-  EXPECT_EQ(int{probe_printer(name.data(), {})}, 0x90);
+  EXPECT_EQ(int{probe_printer(name.data(), Devices::taken, own).status}, 0x08);
+  EXPECT_EQ(int{probe_printer(name.data(), Devices::taken, {}).status}, 0x90);
 
-  PrinterTarget serial(name.data());  // this test's own terminal is not that one
+  PrinterTarget serial(name.data(), Devices::taken);  // this test's own terminal is not that one
   EXPECT_EQ(int{serial.status()}, 0x90);
   EXPECT_EQ(print_page(serial, "Seite\r\n\x0C"), fs::success);
   std::array<char, 16> got{};
@@ -164,7 +165,7 @@ TEST(PrinterTarget, TheOwnTerminalIsNoPrinter) {
   const auto mine = own_terminals();
   EXPECT_NE(std::find(mine.begin(), mine.end(), makedev(5, 0)), mine.end());  // /dev/tty
   if (posix::Fd tty(::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC)); tty.valid()) {
-    EXPECT_EQ(int{probe_printer("/dev/tty")}, 0x08);
+    EXPECT_EQ(int{probe_printer("/dev/tty", Devices::taken).status}, 0x08);
   }
 }
 

@@ -69,22 +69,27 @@ TEST(SafeOpen, WhoseFilesAreUsed) {
     const char* what;
     uid_t file_owner, folder_owner;
     mode_t folder_mode;
+    bool member;  // of the folder's group
     bool used;
   };
   const Case cases[] = {
-      {"own file in a sticky world-writable folder", user, root, S_IFDIR | 01777, true},
-      {"root's file in a sticky world-writable folder", root, root, S_IFDIR | 01777, true},
-      {"the folder owner's file in a sticky world-writable folder", owner, owner, S_IFDIR | 01777, true},
-      {"another's file in a sticky world-writable folder", other, root, S_IFDIR | 01777, false},
-      {"another's file in a world-writable folder", other, owner, S_IFDIR | 0777, false},
-      {"another's file in a sticky group-writable folder", other, owner, S_IFDIR | 01770, false},
-      {"a colleague's file in a group-shared folder", other, owner, S_IFDIR | 0770, true},
-      {"another's file in a folder only its owner writes", other, owner, S_IFDIR | 0755, true},
+      {"own file in a sticky world-writable folder", user, root, S_IFDIR | 01777, false, true},
+      {"root's file in a sticky world-writable folder", root, root, S_IFDIR | 01777, false, true},
+      {"the folder owner's file in a sticky world-writable folder", owner, owner, S_IFDIR | 01777, false, true},
+      {"another's file in a sticky world-writable folder", other, root, S_IFDIR | 01777, true, false},
+      {"another's file in a world-writable folder", other, owner, S_IFDIR | 0777, true, false},
+      {"another's file in a sticky group-writable folder", other, owner, S_IFDIR | 01770, true, false},
+      {"a colleague's file in a group-shared folder", other, owner, S_IFDIR | 0770, true, true},
+      {"a colleague's file in the user's group-shared folder", other, user, S_IFDIR | 0770, false, true},
+      {"a file of the group's in a group-shared folder, for one outside it", other, owner, S_IFDIR | 0775, false,
+       false},
+      {"another's file in a folder only its owner writes", other, owner, S_IFDIR | 0755, false, true},
   };
   for (const Case& c : cases) {
     const struct stat folder = owned(c.folder_owner, c.folder_mode);
-    EXPECT_EQ(file_may_be_used(owned(c.file_owner, S_IFREG | 0666), folder, user), c.used) << c.what;
-    EXPECT_EQ(file_may_be_used(owned(c.file_owner, S_IFIFO | 0666), folder, user), c.used) << c.what;
+    for (const mode_t type : {S_IFREG, S_IFIFO, S_IFCHR}) {
+      EXPECT_EQ(file_may_be_used(owned(c.file_owner, type | 0666), folder, user, c.member), c.used) << c.what;
+    }
   }
 }
 
@@ -122,8 +127,8 @@ TEST(SafeOpen, APlantedLinkIsNeitherReadNorWritten) {
     EXPECT_EQ(settings.open_input(), fs::permission_denied) << c.folder;
     EXPECT_EQ(settings.open_extend(), fs::permission_denied) << c.folder;
     EXPECT_EQ(rewrite_file(folder / "VERTRAG.DAT", "JJJJ305005\r\n"), fs::permission_denied) << c.folder;
-    EXPECT_EQ(int{probe_printer(folder / "LPT1.PRN", {})}, 0x08) << c.folder;
-    PrinterTarget printer(folder / "LPT1.PRN");
+    EXPECT_EQ(int{probe_printer(folder / "LPT1.PRN", Devices::taken, {}).status}, 0x08) << c.folder;
+    PrinterTarget printer(folder / "LPT1.PRN", Devices::taken);
     EXPECT_EQ(printer.open(), fs::permission_denied) << c.folder;
     IndexedFile help(folder / "ordaref.idd", help_reference_layout);
     EXPECT_EQ(help.open_io(), fs::permission_denied) << c.folder;
@@ -176,7 +181,7 @@ TEST(SafeOpen, AnOwnLinkKeepsWorking) {
   // In a sticky folder: the user's own link, and root's (a dangling one names the file
   // it makes).
   for (const char* name : {"own.prn", "LPT1.PRN"}) {
-    EXPECT_EQ(user.run([&] { return probe_printer(shared / name, {}); }), 0x90) << name;
+    EXPECT_EQ(user.run([&] { return int{probe_printer(shared / name, Devices::refused, {}).status}; }), 0x90) << name;
     EXPECT_EQ(user.status([&] { return rewrite_file(shared / name, "Seite\x0C"); }), fs::success) << name;
   }
   EXPECT_EQ(read_file(home / "seite.prn"), "Seite\x0C");
