@@ -130,21 +130,22 @@ PrinterSetting printer_setting(std::span<const std::string> environment) {
 PrinterProbe probe_printer(const std::filesystem::path& target, Devices devices, std::span<const dev_t> own) {
   PrinterProbe probe;
   // Opened as the page would be (a planted link or file is refused), written to never.
-  auto f = open_existing(target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // A pipe or device that is no printer is not even opened.
+  auto f = open_existing(target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                         devices == Devices::taken ? Kinds::any : Kinds::regular);
   if (!f) {
     const int err = errno;
     probe.status = status_for_open_error(target, err);
-    if (err == EACCES && (check_owner(target) == EACCES || check_links(target) == EACCES)) {
-      probe.why = status_line(target.string() + " gehört einem anderen Konto: nicht benutzt");
+    if (err == EINVAL) {
+      probe.status = printer_byte::cannot_write;
+      probe.why = status_line("Keine Datei; ein Gerät oder eine Pipe nur mit ORDALIS_PRINTER: " + target.string());
+    } else if (err == EACCES && (check_owner(target) == EACCES || check_links(target) == EACCES)) {
+      probe.why = status_line("Gehört einem anderen Konto, nicht benutzt: " + target.string());
     }
     return probe;
   }
   if (S_ISREG(f->st.st_mode)) {
     probe.status = printer_byte::ready;
-    return probe;
-  }
-  if (devices == Devices::refused) {
-    probe.why = status_line(target.string() + " ist keine Datei; Geräte und Pipes nennt ORDALIS_PRINTER");
     return probe;
   }
   // The program's own terminal would get the raw page, escape bytes and all, on its screen.
@@ -190,12 +191,10 @@ FileStatus PrinterTarget::explained(FileStatus status) {
   if (status.ok() || err == 0 || err == ECANCELED) return status;
   const std::string name = target_.string();
   switch (err) {
-    case EPIPE: notice_ = status_line("Seite nicht ganz gedruckt: der Leser von " + name + " ist fort"); break;
-    case ETIMEDOUT:
-      notice_ = status_line("Seite nicht ganz gedruckt: " + name + " nimmt seit einer Minute nichts an");
-      break;
+    case EPIPE: notice_ = status_line("Seite nicht ganz gedruckt, der Leser ist fort: " + name); break;
+    case ETIMEDOUT: notice_ = status_line("Seite nicht ganz gedruckt, eine Minute ohne Annahme: " + name); break;
     default:
-      notice_ = status_line("Seite nicht ganz gedruckt: " + name + ", " + std::string(status_meaning(status)));
+      notice_ = status_line("Seite nicht ganz gedruckt (" + std::string(status_meaning(status)) + "): " + name);
       break;
   }
   return status;

@@ -119,10 +119,9 @@ FileStatus ReplacementFile::fail(int err) {
 }
 
 mode_t new_file_mode(NewFile kind, const struct stat& made, const struct stat& folder) {
-  const mode_t umask = posix::current_umask();
-  if (kind == NewFile::usual) return 0666 & ~umask;
+  if (kind == NewFile::usual) return 0666 & ~posix::current_umask();
   const bool shared = group_shared(folder) && made.st_gid == folder.st_gid;
-  return (shared ? 0660 : 0600) & ~umask;
+  return shared ? 0660 : 0600;
 }
 
 FileStatus ReplacementFile::begin(const std::filesystem::path& path, NewFile kind) {
@@ -133,17 +132,17 @@ FileStatus ReplacementFile::begin(const std::filesystem::path& path, NewFile kin
   auto place = place_of(path);
   if (!place) return fail(errno);
 
-  // A device is written directly, never replaced; opened without waiting, so that a pipe
-  // without a reader cannot hold the open. A planted file is refused here (EACCES).
+  // A device is written directly, never replaced: it is not even opened here (EINVAL). A
+  // planted file is refused (EACCES). Without waiting, for a FIFO that turns up after the
+  // look.
   std::optional<OpenFile> old =
-      open_existing(*place, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, ThroughLink::create);
+      open_existing(*place, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, ThroughLink::create, Kinds::regular);
   if (old && old->created && on_device_filesystem(old->st)) {
     // A link to a device that is not there (a printer unplugged) never becomes a file.
     if (const auto made = place_of_open_file(old->fd.get())) ::unlinkat(made->folder.get(), made->name.c_str(), 0);
     return fail(ENOENT);
   }
   if (old) {
-    if (!S_ISREG(old->st.st_mode)) return fail(EINVAL);
     if (old->through_link) {
       // The file the link names is replaced in its own folder; the link stays.
       auto where = place_of_open_file(old->fd.get());

@@ -48,9 +48,10 @@ using platform::FileStatus;
 // The mode a new file gets.
 enum class NewFile : std::uint8_t {
   usual,     // 0666 less the umask, as any new file
-  personal,  // a buyer's name and address: the user's alone (0600 less the umask); in a
-             // folder its group shares (group_shared()) and whose group the new file
-             // got, the group's too (0660 less the umask)
+  personal,  // a buyer's name and address: the user's alone (0600); in a folder its
+             // group shares (group_shared()) and whose group the new file got, the
+             // group's too (0660), so that a colleague can print again. The umask does
+             // not change these: the usual 022 would take the group's write.
 };
 
 // The mode for the new file `made` (just created, empty) in the folder `folder`.

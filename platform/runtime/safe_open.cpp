@@ -87,7 +87,7 @@ int check_owner(const std::filesystem::path& path) {
   return file_may_be_used(seen, folder) ? 0 : EACCES;
 }
 
-std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink dangling) {
+std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink dangling, Kinds kinds) {
   struct stat seen {
   }, folder{};
   if (::fstatat(place.folder.get(), place.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
@@ -101,6 +101,15 @@ std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink
     errno = EACCES;
     return std::nullopt;
   }
+  if (kinds == Kinds::regular) {
+    // Behind a link, what the link names (a look only; the open below decides).
+    struct stat named = seen;
+    const bool named_seen = !link || ::fstatat(place.folder.get(), place.name.c_str(), &named, 0) == 0;
+    if (named_seen && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+      errno = EINVAL;
+      return std::nullopt;
+    }
+  }
   OpenFile f;
   f.fd = posix::Fd(openat_retry(place.folder.get(), place.name.c_str(), flags | (link ? 0 : O_NOFOLLOW)));
   if (!f.fd.valid() && link && errno == ENOENT && dangling == ThroughLink::create) {
@@ -113,6 +122,10 @@ std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink
     return std::nullopt;
   }
   if (::fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  if (kinds == Kinds::regular && !S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
   f.through_link = link;
   // Judged again on what was opened: another file may have taken the name after the look.
   if (!S_ISDIR(f.st.st_mode) && !f.created) {
@@ -131,10 +144,10 @@ std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink
   return f;
 }
 
-std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags) {
+std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags, Kinds kinds) {
   const auto place = place_of(path);
   if (!place) return std::nullopt;
-  return open_existing(*place, flags);
+  return open_existing(*place, flags, ThroughLink::open, kinds);
 }
 
 int check_links(const std::filesystem::path& path) {

@@ -78,6 +78,13 @@ enum class ThroughLink : bool {
   create,  // the kernel creates the file the link names (O_CREAT without O_EXCL)
 };
 
+// What open_existing() opens besides folders.
+enum class Kinds : bool {
+  any,      // regular files, FIFOs, devices
+  regular,  // regular files only: anything else is refused (EINVAL) before it is opened,
+            // so that a FIFO's reader sees no writer come and go
+};
+
 // Opens the existing name with `flags` (without O_CREAT). nullopt with errno: ENOENT when
 // there is no such name, EACCES for a link that may not be followed or for a file that may
 // not be used (file_may_be_used(), looked at before the open, so that a planted FIFO is not
@@ -85,8 +92,9 @@ enum class ThroughLink : bool {
 // folder where that can be told (a regular file, place_of_open_file()); a FIFO or device
 // behind a link of the user's own or of root's is the user's choice.
 [[nodiscard]] std::optional<OpenFile> open_existing(const Place& place, int flags,
-                                                    ThroughLink dangling = ThroughLink::open);
-[[nodiscard]] std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags);
+                                                    ThroughLink dangling = ThroughLink::open, Kinds kinds = Kinds::any);
+[[nodiscard]] std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags,
+                                                    Kinds kinds = Kinds::any);
 
 // 0 when the path's last name is not a symbolic link or one that may be followed (also when
 // there is no such name); EACCES for a link that may not be followed, or another errno

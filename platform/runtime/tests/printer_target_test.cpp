@@ -8,10 +8,12 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/runtime/line_file.h"
 #include "platform/runtime/tests/test_files.h"
 
@@ -27,10 +29,12 @@ std::span<const std::uint8_t> bytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
+// As the program prints: closed also after a failed write.
 FileStatus print_page(PrinterTarget& p, std::string_view page) {
   if (const auto s = p.open(); !s.ok()) return s;
-  if (const auto s = p.write(bytes(page)); !s.ok()) return s;
-  return p.close();
+  const auto written = p.write(bytes(page));
+  const auto closed = p.close();
+  return written.ok() ? closed : written;
 }
 
 TEST(PrinterTarget, TheSettingNamesTheTarget) {
@@ -137,6 +141,116 @@ TEST(PrinterTarget, DevicesGetTheBytesAsTheyCome) {
   EXPECT_FALSE(std::filesystem::exists("/dev/ordalis-no-such-printer"));
   PrinterTarget null("/dev/null", Devices::taken);
   EXPECT_EQ(print_page(null, "x\x0C"), fs::success);
+}
+
+// A pipe or device is the printer only when the setting names it: under the default name
+// it is not ready and not even opened. Named, the test keeps it open for the page, so that
+// a reader that takes one page (as `cat pipe > file` does) is there for the page and gets
+// all of it; a long page waits for the reader, and close() waits until it took the rest.
+TEST(PrinterTarget, APipeIsThePrinterOnlyWhenNamedAndGetsTheWholePage) {
+  TempDir dir;
+  const auto pipe = dir / "LPT1.PRN";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    posix::Fd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    PrinterTarget standard(pipe, Devices::refused);
+    EXPECT_EQ(int{standard.status()}, 0x08);
+    EXPECT_EQ(standard.notice(),
+              platform::cp437::from_utf8("Keine Datei; ein Gerät oder eine Pipe nur mit ORDALIS_PRINTER: " + pipe.string())
+                  .substr(0, 80));
+    EXPECT_EQ(standard.open(), fs::permanent_error);
+    EXPECT_FALSE(testing::written_to(reader.get()));
+    EXPECT_TRUE(S_ISFIFO(posix::stat_of(pipe)->st_mode));
+  }
+  for (const std::size_t size : {std::size_t{3000}, std::size_t{300'000}}) {
+    std::string page;
+    for (std::size_t i = 0; page.size() < size; ++i) page += "Zeile " + std::to_string(i) + "\r\n";
+    testing::FifoReader reader(pipe);
+    PrinterTarget named(pipe, Devices::taken);
+    EXPECT_EQ(int{named.status()}, 0x90);
+    EXPECT_EQ(int{named.status()}, 0x90);  // tested again: still the same open pipe
+    EXPECT_EQ(print_page(named, page), fs::success);
+    EXPECT_EQ(named.notice(), "");
+    EXPECT_TRUE(reader.taken() == page) << reader.taken().size() << " of " << page.size() << " bytes";
+  }
+}
+
+// A reader that leaves before it took the whole page: the page failed ("30") and the
+// printer says why, also where SIGPIPE would end the program; the next page goes through.
+TEST(PrinterTarget, APageTheReaderLeavesIsAPrinterError) {
+  TempDir dir;
+  const auto pipe = dir / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct sigaction dfl {
+  }, old{};
+  dfl.sa_handler = SIG_DFL;
+  ::sigaction(SIGPIPE, &dfl, &old);
+  struct Case {
+    const char* what;
+    std::size_t page_size;
+    std::size_t reader_takes;  // npos: leaves after the test, before the page
+  };
+  for (const Case& c : {Case{"leaves before the page", 3000, std::string::npos},
+                        Case{"leaves in the middle of a long page", 300'000, 1000},
+                        Case{"leaves a short page half read", 3000, 100}}) {
+    const std::string page(c.page_size, 'x');
+    PrinterTarget p(pipe, Devices::taken);
+    if (c.reader_takes == std::string::npos) {
+      posix::Fd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+      ASSERT_EQ(int{p.status()}, 0x90) << c.what;
+      reader.close();
+      EXPECT_EQ(print_page(p, page), fs::permanent_error) << c.what;
+    } else {
+      testing::FifoReader reader(pipe, c.reader_takes);
+      ASSERT_EQ(int{p.status()}, 0x90) << c.what;
+      EXPECT_EQ(print_page(p, page), fs::permanent_error) << c.what;
+      EXPECT_EQ(reader.taken().size(), c.reader_takes) << c.what;
+    }
+    EXPECT_EQ(p.notice(), "Seite nicht ganz gedruckt, der Leser ist fort: " + pipe.string()) << c.what;
+    EXPECT_EQ(int{p.status()}, 0x01) << c.what;  // nobody reads now
+    testing::FifoReader next(pipe);
+    ASSERT_EQ(int{p.status()}, 0x90) << c.what;
+    EXPECT_EQ(print_page(p, "Seite\r\n\x0C"), fs::success) << c.what;
+    EXPECT_TRUE(next.taken() == "Seite\r\n\x0C") << c.what << ": " << next.taken().size() << " bytes";
+  }
+  ::sigaction(SIGPIPE, &old, nullptr);
+}
+
+// A new page file is the user's alone: it carries a buyer's name and address. In a
+// folder its group shares, and where the file got that group, the group reads it too. A
+// page file that is there keeps its mode.
+TEST(PrinterTarget, ANewPageFileIsTheUsersAlone) {
+  TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  // A group of the folder's that is not the one new files get by default.
+  const gid_t other_group = ::geteuid() == 0 ? testing::nobody : ::getegid();
+  struct Case {
+    const char* folder;
+    mode_t mode;
+    gid_t group;
+    mode_t page;
+  };
+  std::vector<Case> cases = {
+      {"private", 0755, ::getegid(), 0600},
+      {"sticky", 01777, ::getegid(), 0600},
+      {"group, new files get its group", 02770, other_group, 0660},
+  };
+  if (other_group != ::getegid()) cases.push_back({"group, new files get another", 0770, other_group, 0600});
+  for (const Case& c : cases) {
+    const auto folder = dir / c.folder;
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), c.group), 0) << c.folder;
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0) << c.folder;
+    PrinterTarget p(folder / "LPT1.PRN", Devices::refused);
+    ASSERT_EQ(print_page(p, "Herrn\r\nHans M\x81ller\r\n\x0C"), fs::success) << c.folder;
+    EXPECT_EQ(posix::stat_of(folder / "LPT1.PRN")->st_mode & 07777, c.page) << c.folder;
+  }
+  write_file(dir / "old.prn", "old");
+  ::chmod((dir / "old.prn").c_str(), 0644);
+  PrinterTarget old(dir / "old.prn", Devices::refused);
+  ASSERT_EQ(print_page(old, "neu\x0C"), fs::success);
+  EXPECT_EQ(posix::stat_of(dir / "old.prn")->st_mode & 07777, 0644U);
+  ::umask(old_mask);
 }
 
 // The terminal the program draws on is never its printer: the raw page would land on its

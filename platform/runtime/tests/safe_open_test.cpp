@@ -140,6 +140,78 @@ TEST(SafeOpen, APlantedLinkIsNeitherReadNorWritten) {
   }
 }
 
+// Another account plants files named like ours in a sticky world-writable folder, as its
+// own world-writable files and as FIFOs. Whoever the victim is (root, or another user),
+// nothing of the victim's goes into them and nothing of theirs is read: every use is
+// refused, the printer is not ready, no FIFO is even opened, and no temporary is left.
+TEST(SafeOpen, APlantedFileOrFifoGetsNothing) {
+  const ThrowawayUser attacker, victim;
+  if (!attacker.made()) GTEST_SKIP() << attacker.why();
+  if (!victim.made()) GTEST_SKIP() << victim.why();
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const auto files = dir / "files", fifos = dir / "fifos";
+  const std::string planted = "NNNN999999Fremder Text\r\n";
+  for (const auto& folder : {files, fifos}) {
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 01777);
+  }
+  ASSERT_EQ(attacker.run([&] {
+    bool made = true;
+    for (const char* name : {"VERTRAG.DAT", "LPT1.PRN"}) {
+      write_file(files / name, planted);
+      made = made && ::chmod((files / name).c_str(), 0666) == 0 && ::mkfifo((fifos / name).c_str(), 0666) == 0 &&
+             ::chmod((fifos / name).c_str(), 0666) == 0;
+    }
+    return made ? 0 : 1;
+  }),
+            0);
+  // Readers on the FIFOs tell whether anyone opened them for writing.
+  posix::Fd settings_reader(::open((fifos / "VERTRAG.DAT").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  posix::Fd page_reader(::open((fifos / "LPT1.PRN").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+
+  // Each use and its refusal; the result is the set of uses that were not refused.
+  const auto uses_not_refused = [](const std::filesystem::path& folder) {
+    const auto number = [](FileStatus s) { return (s.code[0] - '0') * 10 + (s.code[1] - '0'); };
+    constexpr int denied = 37, not_ready = 0x08;
+    const std::filesystem::path settings = folder / "VERTRAG.DAT", page = folder / "LPT1.PRN";
+    LineSequentialFile lines(settings);
+    PrinterTarget standard(page, Devices::refused), named(page, Devices::taken);
+    const std::pair<int, int> uses[] = {
+        {number(lines.open_input()), denied},
+        {number(lines.open_output()), denied},
+        {number(lines.open_extend()), denied},
+        {number(rewrite_file(settings, "JJJJ305005\r\n")), denied},
+        {standard.status(), not_ready},
+        {number(standard.open()), denied},
+        {named.status(), not_ready},
+        {number(named.open()), denied},
+    };
+    int missed = 0;
+    for (std::size_t i = 0; i < std::size(uses); ++i) missed |= uses[i].first == uses[i].second ? 0 : 1 << i;
+    return missed;
+  };
+  const char* legend = "bits: input, output, extend, rewrite, LPT1.PRN status, open, named status, open";
+  for (const auto& folder : {files, fifos}) {
+    EXPECT_EQ(uses_not_refused(folder), 0) << "root in " << folder << "; " << legend;
+    EXPECT_EQ(victim.run([&] { return uses_not_refused(folder); }), 0) << "a user in " << folder << "; " << legend;
+  }
+
+  for (const char* name : {"VERTRAG.DAT", "LPT1.PRN"}) {
+    EXPECT_EQ(read_file(files / name), planted) << name;
+    for (const auto& folder : {files, fifos}) {
+      const struct stat st = stat_of(folder / name);
+      EXPECT_EQ(st.st_uid, attacker.uid()) << folder / name;
+      EXPECT_EQ(st.st_mode & 07777, 0666U) << folder / name;
+    }
+  }
+  EXPECT_TRUE(S_ISFIFO(stat_of(fifos / "LPT1.PRN").st_mode));
+  EXPECT_FALSE(testing::written_to(settings_reader.get()));
+  EXPECT_FALSE(testing::written_to(page_reader.get()));
+  EXPECT_EQ(entries(files), 2);
+  EXPECT_EQ(entries(fifos), 2);
+}
+
 // A link the user made on purpose: the file it names is replaced beside itself, with its
 // owner and mode, and the link stays. Links of root's are followed too.
 TEST(SafeOpen, AnOwnLinkKeepsWorking) {
