@@ -13,6 +13,10 @@
 // world-writable folders, here in every folder others may write to. A name that is not a
 // link is opened with O_NOFOLLOW, so a link swapped in after the look is not followed
 // either. Links in the folder part of a path are the kernel's to resolve, and to refuse.
+// Files are judged the same way (file_may_be_used()): in a folder others may write to, a
+// file, FIFO or device of an account that is neither the user, root nor the folder's owner
+// is refused with EACCES, as the kernel's protected-regular and protected-FIFOs rules
+// refuse them for opens with O_CREAT.
 // New files are only ever created with O_CREAT | O_EXCL | O_NOFOLLOW.
 #include <sys/stat.h>
 #include <sys/types.h>

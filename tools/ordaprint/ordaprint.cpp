@@ -24,7 +24,7 @@ namespace fs = platform::file_status;
 
 struct Read {
   std::string bytes;
-  std::string error;  // empty when read
+  std::string error;                // empty when read
   std::optional<struct stat> file;  // what was read, when it was a named file
 };
 

@@ -116,7 +116,8 @@ TEST(Ordaprint, TheStreamIsNeverItsOwnOutput) {
   for (const auto& to : {prn, dir / "." / "LPT1.PRN", dir / "link.prn", dir / "hard.prn"}) {
     const auto r = ordaprint({prn.string(), to.string()});
     EXPECT_EQ(r.code, exit_failed) << to;
-    EXPECT_EQ(r.err, "ordaprint: " + to.string() + ": ist dieselbe Datei wie " + prn.string() + ", nichts geschrieben\n");
+    EXPECT_EQ(r.err,
+              "ordaprint: " + to.string() + ": ist dieselbe Datei wie " + prn.string() + ", nichts geschrieben\n");
     EXPECT_EQ(read_file(prn), stream) << to;
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.prn"));

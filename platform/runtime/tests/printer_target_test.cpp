@@ -8,8 +8,8 @@
 #include <termios.h>
 
 #include <algorithm>
-#include <csignal>
 #include <array>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -84,7 +84,7 @@ TEST(PrinterTarget, StatusSaysWhetherAPageCanBeTaken) {
   }
   posix::Fd reader(::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK));
   EXPECT_EQ(int{probe_printer(dir / "pipe", Devices::taken).status}, 0x90);  // a pipe with a reader takes data
-  EXPECT_FALSE(std::filesystem::exists(dir / "new.prn"));  // looking creates nothing
+  EXPECT_FALSE(std::filesystem::exists(dir / "new.prn"));                    // looking creates nothing
 
   // Without permission: a read-only file, a directory that cannot be written into.
   ::chmod((dir / "old.prn").c_str(), 0444);
@@ -155,9 +155,9 @@ TEST(PrinterTarget, APipeIsThePrinterOnlyWhenNamedAndGetsTheWholePage) {
     posix::Fd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     PrinterTarget standard(pipe, Devices::refused);
     EXPECT_EQ(int{standard.status()}, 0x08);
-    EXPECT_EQ(standard.notice(),
-              platform::cp437::from_utf8("Keine Datei; ein Gerät oder eine Pipe nur mit ORDALIS_PRINTER: " + pipe.string())
-                  .substr(0, 80));
+    EXPECT_EQ(standard.notice(), platform::cp437::from_utf8(
+                                     "Keine Datei; ein Gerät oder eine Pipe nur mit ORDALIS_PRINTER: " + pipe.string())
+                                     .substr(0, 80));
     EXPECT_EQ(standard.open(), fs::permanent_error);
     EXPECT_FALSE(testing::written_to(reader.get()));
     EXPECT_TRUE(S_ISFIFO(posix::stat_of(pipe)->st_mode));
@@ -190,9 +190,9 @@ TEST(PrinterTarget, APageTheReaderLeavesIsAPrinterError) {
     std::size_t page_size;
     std::size_t reader_takes;  // npos: leaves after the test, before the page
   };
-  for (const Case& c : {Case{"leaves before the page", 3000, std::string::npos},
-                        Case{"leaves in the middle of a long page", 300'000, 1000},
-                        Case{"leaves a short page half read", 3000, 100}}) {
+  for (const Case& c :
+       {Case{"leaves before the page", 3000, std::string::npos},
+        Case{"leaves in the middle of a long page", 300'000, 1000}, Case{"leaves a short page half read", 3000, 100}}) {
     const std::string page(c.page_size, 'x');
     PrinterTarget p(pipe, Devices::taken);
     if (c.reader_takes == std::string::npos) {

@@ -178,14 +178,10 @@ TEST(SafeOpen, APlantedFileOrFifoGetsNothing) {
     LineSequentialFile lines(settings);
     PrinterTarget standard(page, Devices::refused), named(page, Devices::taken);
     const std::pair<int, int> uses[] = {
-        {number(lines.open_input()), denied},
-        {number(lines.open_output()), denied},
-        {number(lines.open_extend()), denied},
-        {number(rewrite_file(settings, "JJJJ305005\r\n")), denied},
-        {standard.status(), not_ready},
-        {number(standard.open()), denied},
-        {named.status(), not_ready},
-        {number(named.open()), denied},
+        {number(lines.open_input()), denied},  {number(lines.open_output()), denied},
+        {number(lines.open_extend()), denied}, {number(rewrite_file(settings, "JJJJ305005\r\n")), denied},
+        {standard.status(), not_ready},        {number(standard.open()), denied},
+        {named.status(), not_ready},           {number(named.open()), denied},
     };
     int missed = 0;
     for (std::size_t i = 0; i < std::size(uses); ++i) missed |= uses[i].first == uses[i].second ? 0 : 1 << i;
