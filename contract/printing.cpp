@@ -58,15 +58,18 @@ bool wait_for_printer(Session& s) {
 }
 
 // A target that explains why it could not take the page (a print queue that refused
-// it) leaves the run going: the contract is still there to be printed again.
+// it, a pipe whose reader left) leaves the run going: the contract is still there to be
+// printed again. The printer file is closed also after a failed write, so that a page
+// that failed half-way is never left open.
 void send_to_printer(Session& s, std::string_view page) {
   platform::Machine& m = s.machine();
   runtime::PrinterFile lpt(m.printer());
   runtime::check(m, printer_file_name, lpt.open_output());
-  runtime::check(m, printer_file_name, contract::write_page(m.printer(), page));
+  const auto written = contract::write_page(m.printer(), page);
   const auto closed = lpt.close();
-  if (!closed.ok() && explain_printer(s)) return;
-  runtime::check(m, printer_file_name, closed);
+  const auto status = written.ok() ? closed : written;
+  if (!status.ok() && explain_printer(s)) return;
+  runtime::check(m, printer_file_name, status);
 }
 }  // namespace
 

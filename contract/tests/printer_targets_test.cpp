@@ -1,5 +1,8 @@
 // ORDALIS printing to today's printers: the contract as a PDF file, and on a CUPS queue
 // of a scheduler the test starts itself.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "platform/printing/targets.h"
 #include "platform/printing/tests/cups_scheduler.h"
 #include "platform/printing/tests/pdf_tools.h"
+#include "platform/runtime/printer_target.h"
 
 namespace contract::testing {
 namespace {
@@ -108,6 +112,74 @@ TEST(PrinterTargets, AStoppedQueueGivesTheErrorWindowAndItsReason) {
   cancelled.run();
   EXPECT_NE(cancelled.h.text(9, 34, 15), "A C H T U N G !");
   EXPECT_FALSE(cups.job_document("vertrieb", std::chrono::milliseconds(0)).has_value());
+}
+
+// ORDALIS_PRINTER names a pipe with a reader that takes one page and leaves, as
+// `cat pipe > file` does: the printer test keeps the pipe open for the page, and the reader
+// gets the whole of it, as the machine's own printer does. A reader that leaves in the
+// middle of the page is a printer error on the status line, and the contract stays.
+TEST(PrinterTargets, APipeWithAOneShotReaderGetsTheWholePage) {
+  OrdalisRun memory;
+  print_contract(memory, 1);
+  memory.run();
+  ASSERT_EQ(memory.pages().size(), 1u);
+  const std::string& page = memory.pages()[0];
+
+  runtime::testing::TempDir dir;
+  const auto pipe = dir / "lp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::size_t reader_takes : {std::string::npos, std::size_t{100}}) {
+    runtime::testing::FifoReader reader(pipe, reader_takes);
+    runtime::PrinterTarget printer(pipe, runtime::Devices::taken);
+    OrdalisRun r(printing_to(printer));
+    print_contract(r, 1);
+    r.run();
+    EXPECT_FALSE(r.finished());
+    if (reader_takes == std::string::npos) {
+      EXPECT_TRUE(reader.taken() == page) << reader.taken().size() << " of " << page.size() << " bytes";
+      EXPECT_EQ(first_difference(memory.visible(), r.visible()), "");
+    } else {
+      EXPECT_EQ(reader.taken(), page.substr(0, reader_takes));
+      EXPECT_EQ(status_line(r), "Seite nicht ganz gedruckt, der Leser ist fort: " + pipe.string());
+      EXPECT_EQ(r.h.attr(25, 1), 0x4C);
+    }
+  }
+}
+
+// Another account put LPT1.PRN into the sticky world-writable folder the program runs in,
+// as its own file or as a FIFO: the printer is not ready, the status line says why, and
+// nothing of the contract reaches it.
+TEST(PrinterTargets, APlantedPageFileIsNoPrinter) {
+  const runtime::testing::ThrowawayUser attacker;
+  if (!attacker.made()) GTEST_SKIP() << attacker.why();
+  runtime::testing::TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  for (const bool fifo : {false, true}) {
+    const auto folder = dir / (fifo ? "fifo" : "file");
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 01777);
+    ASSERT_EQ(attacker.run([&] {
+      const auto page = folder / "LPT1.PRN";
+      if (fifo) return ::mkfifo(page.c_str(), 0666) == 0 && ::chmod(page.c_str(), 0666) == 0 ? 0 : 1;
+      runtime::testing::write_file(page, "fremd");
+      return ::chmod(page.c_str(), 0666) == 0 ? 0 : 1;
+    }),
+              0);
+    runtime::posix::Fd reader(fifo ? ::open((folder / "LPT1.PRN").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
+    const InDirectory here(folder);
+    runtime::PrinterTarget printer("LPT1.PRN", runtime::Devices::refused);  // nothing names a printer
+    OrdalisRun r(printing_to(printer));
+    print_contract(r, 1);
+    r.run();  // stops at the status line's wait for a key
+    EXPECT_EQ(r.h.text(13, 22, 38), "Ihr Drucker ist nicht betriebsbereit !") << folder;
+    EXPECT_EQ(status_line(r), "Gehört einem anderen Konto, nicht benutzt: LPT1.PRN") << folder;
+    if (fifo) {
+      EXPECT_FALSE(runtime::testing::written_to(reader.get()));
+    } else {
+      EXPECT_EQ(runtime::testing::read_file(folder / "LPT1.PRN"), "fremd");
+    }
+    EXPECT_EQ(runtime::testing::entries(folder), 1) << folder;
+  }
 }
 
 TEST(PrinterTargets, AJobTheQueueHoldsIsReportedNotPrinted) {

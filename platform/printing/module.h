@@ -15,7 +15,7 @@ inline constexpr const char* module_entry = "ordalis_print_module";
 struct PrintModule : platform::ModuleInterface {
   // Raised whenever the table or the classes it hands over (PrinterPort, PrinterSetting,
   // TitleOf) change, so that a print module of another build is refused.
-  static constexpr std::uint32_t interface_version = 1;
+  static constexpr std::uint32_t interface_version = 2;
   // The target for a "pdf:" or "lp" setting.
   std::unique_ptr<platform::PrinterPort> (*make_target)(const runtime::PrinterSetting& setting, TitleOf title_of);
   // Frees what fontconfig and cairo keep between two PDFs, when no target is left.

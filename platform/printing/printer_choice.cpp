@@ -50,7 +50,8 @@ std::string ModulePrinter::notice() const { return target_ ? target_->notice() :
 
 std::unique_ptr<platform::PrinterPort> make_printer(const runtime::PrinterSetting& setting, TitleOf title_of) {
   if (setting.kind == runtime::PrinterSetting::Kind::file) {
-    return std::make_unique<runtime::PrinterTarget>(setting.value);
+    return std::make_unique<runtime::PrinterTarget>(
+        setting.value, setting.named ? runtime::Devices::taken : runtime::Devices::refused);
   }
   return std::make_unique<ModulePrinter>(setting, std::move(title_of), platform::shipped_files().modules / module_file);
 }

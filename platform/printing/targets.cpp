@@ -14,6 +14,8 @@
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/output_file.h"
 #include "platform/runtime/posix.h"
+#include "platform/runtime/replace_file.h"
+#include "platform/runtime/safe_open.h"
 
 namespace printing {
 namespace {
@@ -111,8 +113,13 @@ std::uint8_t PdfFilePrinter::status() {
     const auto pattern = path_.filename().string();
     target.replace_filename(with_number(pattern, next_number(pattern, names_in(path_.parent_path()))));
   }
-  const std::uint8_t byte = runtime::probe_printer(target);
-  if (byte == runtime::printer_byte::unavailable) {
+  // A pipe or device found ready stays open for the PDF (numbered names are new files).
+  runtime::PrinterProbe probe = runtime::retest_printer(target, runtime::Devices::taken, std::move(held_));
+  held_ = std::move(probe.device);
+  const std::uint8_t byte = probe.status;
+  if (!probe.why.empty()) {
+    notice_ = std::move(probe.why);
+  } else if (byte == runtime::printer_byte::unavailable) {
     notice_ = status_line_text("PDF-Ziel " + target.string() + " antwortet nicht");
   } else if (byte != runtime::printer_byte::ready) {
     notice_ = status_line_text("PDF-Datei " + target.string() + " kann nicht geschrieben werden");
@@ -137,9 +144,12 @@ platform::FileStatus PdfFilePrinter::close() {
 }
 
 namespace {
-platform::FileStatus write_whole(const std::filesystem::path& path, const std::string& bytes) {
+// The PDF into the file (a new one the user's alone), or to the pipe or device `held`.
+platform::FileStatus write_whole(const std::filesystem::path& path, const std::string& bytes,
+                                 runtime::posix::Fd held = {}) {
   runtime::OutputFile out;
-  auto status = out.open(path);
+  auto status = held.valid() ? out.open_device(std::move(held))
+                             : out.open(path, runtime::Devices::taken, runtime::NewFile::personal);
   if (status.ok()) status = out.write(bytes);
   if (!status.ok()) {
     out.abort();
@@ -150,7 +160,7 @@ platform::FileStatus write_whole(const std::filesystem::path& path, const std::s
 }  // namespace
 
 platform::FileStatus PdfFilePrinter::write_pdf(const std::string& pdf) {
-  const auto status = write_whole(path_, pdf);
+  const auto status = write_whole(path_, pdf, std::move(held_));
   if (status.ok()) written_ = path_;
   return status;
 }
@@ -158,15 +168,27 @@ platform::FileStatus PdfFilePrinter::write_pdf(const std::string& pdf) {
 // The name is taken first (created empty, never over another file), then the PDF
 // replaces the empty file as a whole.
 platform::FileStatus PdfFilePrinter::write_numbered(const std::string& pdf) {
+  (void)held_.close();
   const auto pattern = path_.filename().string();
+  const auto folder = runtime::place_of(path_);
+  if (!folder) return runtime::status_for_errno(errno);
   unsigned long number = next_number(pattern, names_in(path_.parent_path()));
   for (int attempt = 0; attempt < numbered_attempts; ++attempt, ++number) {
     auto target = path_;
     target.replace_filename(with_number(pattern, number));
-    runtime::posix::Fd taken(
-        runtime::posix::open_retry(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    // Made the user's alone at once: the PDF that replaces it keeps its mode.
+    const std::string name = target.filename().string();
+    runtime::posix::Fd taken(runtime::create_new(*folder, name, O_WRONLY, 0600));
     if (!taken.valid() && errno == EEXIST) continue;
     if (!taken.valid()) return runtime::status_for_errno(errno);
+    struct stat made {
+    }, in{};
+    if (::fstat(taken.get(), &made) != 0 || ::fstat(folder->folder.get(), &in) != 0 ||
+        ::fchmod(taken.get(), runtime::new_file_mode(runtime::NewFile::personal, made, in)) != 0) {
+      const int err = errno;
+      ::unlinkat(folder->folder.get(), name.c_str(), 0);
+      return runtime::status_for_errno(err);
+    }
     if (const int err = taken.close(); err != 0) return runtime::status_for_errno(err);
     const auto status = write_whole(target, pdf);
     if (!status.ok()) {

@@ -36,7 +36,9 @@ class CollectedPage {
 
 // "pdf:PATH": each page as a PDF file, written whole or not at all (a temporary file
 // renamed over PATH). A "%d" in the file's name is replaced by the number after the
-// highest one already in the folder, so that every page gets a file of its own.
+// highest one already in the folder, so that every page gets a file of its own. A new
+// file is the user's alone (0600; 0660 in a folder its group shares); a pipe or device
+// that PATH names gets the PDF through the descriptor its status() found ready.
 class PdfFilePrinter final : public platform::PrinterPort {
  public:
   PdfFilePrinter(std::filesystem::path path, TitleOf title_of);
@@ -62,6 +64,7 @@ class PdfFilePrinter final : public platform::PrinterPort {
   CollectedPage page_;
   std::string notice_;
   std::filesystem::path written_;
+  runtime::posix::Fd held_;  // a pipe or device that status() found ready
 };
 
 // "Vertrag-%d.pdf" and 7: "Vertrag-7.pdf" (every "%d").

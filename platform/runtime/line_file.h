@@ -11,7 +11,8 @@
 // counts. At the end "10", after that "46". A line that goes on for more than
 // long_line_limit bytes past the record is not read to its end: it gives "04" as well,
 // and the file counts as ended after it (the next read gives "10").
-// Names are opened as safe_open.h says: a planted symbolic link gives "37".
+// Names are opened as safe_open.h says: a symbolic link, file or FIFO that another account
+// planted in a folder others may write to gives "37".
 // Writing: the record without its trailing blanks, then CR LF (or CR alone to print the
 // next line over this one, or a form feed to eject the page).
 // Output replaces the file as a whole at close (ReplacementFile): until then, and when the

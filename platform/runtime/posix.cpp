@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,14 +49,15 @@ int open_retry(const char* path, int flags, mode_t mode) {
 
 namespace {
 
+std::int64_t now_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
 // Waits until `fd` takes data, at most `timeout_ms` in all (-1: no limit), or until the run
 // is asked to end. Returns 0, ETIMEDOUT, ECANCELED or the errno of poll.
 int wait_writable(int fd, int timeout_ms) {
-  const auto now_ms = [] {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-  };
   const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
     if (platform::interruption::requested()) return ECANCELED;
@@ -91,6 +94,56 @@ int write_all(int fd, const void* data, std::size_t size, int timeout_ms) {
     return n < 0 ? errno : EIO;  // a write of 0 bytes for a non-empty buffer
   }
   return 0;
+}
+
+int wait_taken(int fd, int timeout_ms) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return 0;
+  constexpr int look_every_ms = 5;
+  const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+  for (;;) {
+    int unread = 0;
+    if (::ioctl(fd, FIONREAD, &unread) != 0) return errno;
+    if (unread == 0) return 0;
+    if (platform::interruption::requested()) return ECANCELED;
+    int wait = look_every_ms;
+    if (deadline >= 0) {
+      const auto left = deadline - now_ms();
+      if (left <= 0) return ETIMEDOUT;
+      wait = static_cast<int>(std::min<std::int64_t>(left, look_every_ms));
+    }
+    // No events asked for: poll() still reports POLLERR, which a pipe without a reader
+    // gives its writer, and the wake-up descriptor says an end was asked for.
+    std::array<pollfd, 2> fds{{{fd, 0, 0}, {platform::interruption::wake_fd(), POLLIN, 0}}};
+    const int ready = ::poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, wait);
+    if (ready < 0 && errno != EINTR) return errno;
+    if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) {
+      if (::ioctl(fd, FIONREAD, &unread) != 0) return errno;
+      return unread == 0 ? 0 : EPIPE;
+    }
+  }
+}
+
+SigpipeHeld::SigpipeHeld() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t pending;
+  sigemptyset(&pending);
+  was_pending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  ::pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+}
+
+SigpipeHeld::~SigpipeHeld() {
+  if (!was_pending_) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec now{};
+    while (::sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
 int write_all_at(int fd, const void* data, std::size_t size, off_t offset) {

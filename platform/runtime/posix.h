@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers over POSIX file descriptors for the file modules of the run-time support.
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigset_t
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -37,8 +38,29 @@ int open_retry(const char* path, int flags, mode_t mode = 0);
 // the descriptor is non-blocking, waits (poll) up to `timeout_ms` for room, then ETIMEDOUT;
 // gives up with ECANCELED as soon as the run is asked to end (platform/interruption.h).
 int write_all(int fd, const void* data, std::size_t size, int timeout_ms = -1);
+// For a pipe: waits until its reader has taken every byte written to it, at most
+// `timeout_ms` (ETIMEDOUT); EPIPE when the reader went with bytes left unread, ECANCELED
+// when the run is asked to end. 0 at once for anything that is not a pipe. The pipe tells
+// nobody when it runs empty, so it is looked at every few milliseconds while bytes wait; a
+// reader that leaves wakes the wait at once.
+int wait_taken(int fd, int timeout_ms);
 // The same with pwrite(2), from `offset` on (a regular file).
 int write_all_at(int fd, const void* data, std::size_t size, off_t offset);
+
+// While it exists, SIGPIPE is held back from this thread: a write to a pipe whose reader
+// is gone fails with EPIPE instead of ending the program, whatever the signal's handling.
+// A SIGPIPE that such a write raised is taken away again before the signal is let through.
+class SigpipeHeld {
+ public:
+  SigpipeHeld();
+  ~SigpipeHeld();
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+ private:
+  sigset_t old_{};
+  bool was_pending_ = false;
+};
 
 // fsync(2), once (a failed fsync is never retried). Returns 0 or the errno.
 int sync(int fd);

@@ -1,6 +1,7 @@
 #include "platform/runtime/printer_target.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/posix.h"
 #include "platform/runtime/safe_open.h"
@@ -62,6 +64,35 @@ std::optional<dev_t> controlling_terminal() {
   return makedev((nr >> 8) & 0xFFF, (nr & 0xFF) | ((nr >> 12) & 0xFFF00));
 }
 
+// The value of ORDALIS_PRINTER in the environment ("NAME=value" strings), when it is set
+// and not empty.
+std::optional<std::string_view> setting_in(std::span<const std::string> environment) {
+  const std::string_view name = printer_variable;
+  for (const auto& entry : environment) {
+    const std::string_view e = entry;
+    if (e.size() > name.size() && e.substr(0, name.size()) == name && e[name.size()] == '=') {
+      const auto value = e.substr(name.size() + 1);
+      if (!value.empty()) return value;
+    }
+  }
+  return std::nullopt;
+}
+
+// A message for the status line: UTF-8 to code page 437, at most one line.
+std::string status_line(std::string_view utf8) {
+  constexpr std::size_t columns = 80;
+  std::string text = platform::cp437::from_utf8(utf8);
+  if (text.size() > columns) text.resize(columns);
+  return text;
+}
+
+// Whether a pipe or device kept open still takes data: a pipe whose reader left reports
+// an error to its writer.
+bool still_there(int fd) {
+  pollfd p{fd, 0, 0};
+  return ::poll(&p, 1, 0) == 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
 }  // namespace
 
 std::vector<dev_t> own_terminals() {
@@ -81,42 +112,92 @@ std::vector<dev_t> own_terminals() {
 }
 
 std::filesystem::path printer_path(std::span<const std::string> environment) {
-  const std::string_view name = printer_variable;
-  for (const auto& entry : environment) {
-    const std::string_view e = entry;
-    if (e.size() > name.size() && e.substr(0, name.size()) == name && e[name.size()] == '=') {
-      const auto value = e.substr(name.size() + 1);
-      if (!value.empty()) return std::filesystem::path(value);
-    }
-  }
-  return default_printer_file;
+  const auto given = setting_in(environment);
+  return given ? std::filesystem::path(*given) : std::filesystem::path(default_printer_file);
 }
 
 PrinterSetting printer_setting(std::span<const std::string> environment) {
   using Kind = PrinterSetting::Kind;
-  std::string value = printer_path(environment).string();
+  const auto given = setting_in(environment);
+  std::string value(given.value_or(default_printer_file));
   const auto after = [&value](std::string_view prefix) { return value.substr(prefix.size()); };
   if (value == "lp") return {Kind::queue, {}};
   if (value.starts_with("lp:")) return {Kind::queue, after("lp:")};
   if (value.starts_with("pdf:")) return {Kind::pdf, after("pdf:")};
-  return {Kind::file, std::move(value)};
+  return {Kind::file, std::move(value), given.has_value()};
 }
 
-std::uint8_t probe_printer(const std::filesystem::path& target, std::span<const dev_t> own) {
-  // Opened as the page would be (a planted link is refused), written to never.
-  const auto f = open_existing(target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (!f) return status_for_open_error(target, errno);
-  // The program's own terminal would get the raw page, escape bytes and all, on its screen.
-  if (S_ISCHR(f->st.st_mode) && std::find(own.begin(), own.end(), f->st.st_rdev) != own.end()) {
-    return printer_byte::cannot_write;
+PrinterProbe probe_printer(const std::filesystem::path& target, Devices devices, std::span<const dev_t> own) {
+  PrinterProbe probe;
+  // Opened as the page would be (a planted link or file is refused), written to never.
+  // A pipe or device that is no printer is not even opened.
+  auto f = open_existing(target, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                         devices == Devices::taken ? Kinds::any : Kinds::regular);
+  if (!f) {
+    const int err = errno;
+    probe.status = status_for_open_error(target, err);
+    if (err == EINVAL) {
+      probe.status = printer_byte::cannot_write;
+      probe.why = status_line("Keine Datei; ein Gerät oder eine Pipe nur mit ORDALIS_PRINTER: " + target.string());
+    } else if (err == EACCES && (check_owner(target) == EACCES || check_links(target) == EACCES)) {
+      probe.why = status_line("Gehört einem anderen Konto, nicht benutzt: " + target.string());
+    }
+    return probe;
   }
-  return printer_byte::ready;
+  if (S_ISREG(f->st.st_mode)) {
+    probe.status = printer_byte::ready;
+    return probe;
+  }
+  // The program's own terminal would get the raw page, escape bytes and all, on its screen.
+  if (S_ISCHR(f->st.st_mode) && std::find(own.begin(), own.end(), f->st.st_rdev) != own.end()) return probe;
+  probe.status = printer_byte::ready;
+  probe.device = std::move(f->fd);
+  return probe;
+}
+
+PrinterProbe retest_printer(const std::filesystem::path& target, Devices devices, posix::Fd held) {
+  if (held.valid() && still_there(held.get())) {
+    PrinterProbe probe;
+    probe.status = printer_byte::ready;
+    probe.device = std::move(held);
+    return probe;
+  }
+  (void)held.close();
+  return probe_printer(target, devices);
+}
+
+std::uint8_t PrinterTarget::status() {
+  PrinterProbe probe = retest_printer(target_, devices_, std::move(held_));
+  held_ = std::move(probe.device);
+  notice_ = std::move(probe.why);
+  return probe.status;
 }
 
 FileStatus PrinterTarget::open() {
   if (out_.is_open()) return platform::file_status::already_open;
+  notice_.clear();
+  if (held_.valid()) return out_.open_device(std::move(held_));
   if (is_device_name(target_) && !posix::stat_of(target_)) return status_for_errno(ENOENT);
-  return out_.open(target_);
+  return out_.open(target_, devices_, NewFile::personal);
+}
+
+FileStatus PrinterTarget::write(std::span<const std::uint8_t> bytes) { return explained(out_.write(bytes)); }
+
+FileStatus PrinterTarget::close() { return explained(out_.close()); }
+
+FileStatus PrinterTarget::explained(FileStatus status) {
+  const int err = out_.device_error();
+  // A run asked to end ends as that asks; a file's errors are the file's.
+  if (status.ok() || err == 0 || err == ECANCELED) return status;
+  const std::string name = target_.string();
+  switch (err) {
+    case EPIPE: notice_ = status_line("Seite nicht ganz gedruckt, der Leser ist fort: " + name); break;
+    case ETIMEDOUT: notice_ = status_line("Seite nicht ganz gedruckt, eine Minute ohne Annahme: " + name); break;
+    default:
+      notice_ = status_line("Seite nicht ganz gedruckt (" + std::string(status_meaning(status)) + "): " + name);
+      break;
+  }
+  return status;
 }
 
 }  // namespace runtime

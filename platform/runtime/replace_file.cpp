@@ -118,7 +118,13 @@ FileStatus ReplacementFile::fail(int err) {
   return failed_;
 }
 
-FileStatus ReplacementFile::begin(const std::filesystem::path& path) {
+mode_t new_file_mode(NewFile kind, const struct stat& made, const struct stat& folder) {
+  if (kind == NewFile::usual) return 0666 & ~posix::current_umask();
+  const bool shared = group_shared(folder) && made.st_gid == folder.st_gid;
+  return shared ? 0660 : 0600;
+}
+
+FileStatus ReplacementFile::begin(const std::filesystem::path& path, NewFile kind) {
   abort();
   failed_ = fs::success;
   in_place_ = false;
@@ -126,33 +132,33 @@ FileStatus ReplacementFile::begin(const std::filesystem::path& path) {
   auto place = place_of(path);
   if (!place) return fail(errno);
 
-  // A device is written directly, never replaced; opened without waiting, so that a pipe
-  // without a reader cannot hold the open.
+  // A device is written directly, never replaced: it is not even opened here (EINVAL). A
+  // planted file is refused (EACCES). Without waiting, for a FIFO that turns up after the
+  // look.
   std::optional<OpenFile> old =
-      open_existing(*place, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, ThroughLink::create);
-  mode_t mode = 0666 & ~posix::current_umask();
+      open_existing(*place, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, ThroughLink::create, Kinds::regular);
   if (old && old->created && on_device_filesystem(old->st)) {
     // A link to a device that is not there (a printer unplugged) never becomes a file.
     if (const auto made = place_of_open_file(old->fd.get())) ::unlinkat(made->folder.get(), made->name.c_str(), 0);
     return fail(ENOENT);
   }
   if (old) {
-    if (!S_ISREG(old->st.st_mode)) return fail(EINVAL);
-    mode = old->st.st_mode & 07777;
     if (old->through_link) {
       // The file the link names is replaced in its own folder; the link stays.
       auto where = place_of_open_file(old->fd.get());
       if (!where) return begin_in_place(std::move(*old));
       place = std::move(where);
     }
+    // A file the link made just now is as new as the temporary.
+    if (old->created) old.reset();
   } else if (errno != ENOENT) {
     return fail(errno);
   }
   target_ = std::move(*place);
-  return begin_temporary(old, mode);
+  return begin_temporary(old, kind);
 }
 
-FileStatus ReplacementFile::begin_temporary(std::optional<OpenFile>& old, mode_t mode) {
+FileStatus ReplacementFile::begin_temporary(std::optional<OpenFile>& old, NewFile kind) {
   remove_stale_temporaries(target_);
   const auto temp = create_temporary_in(target_, fd_);
   if (!temp) {
@@ -163,9 +169,11 @@ FileStatus ReplacementFile::begin_temporary(std::optional<OpenFile>& old, mode_t
     return fail(err);
   }
   temp_ = *temp;
+  struct stat made {};
+  if (::fstat(fd_.get(), &made) != 0) return fail(errno);
+  mode_t mode = 0;
   if (old) {
-    struct stat made {};
-    if (::fstat(fd_.get(), &made) != 0) return fail(errno);
+    mode = old->st.st_mode & 07777;
     if ((made.st_uid != old->st.st_uid || made.st_gid != old->st.st_gid) &&
         ::fchown(fd_.get(), old->st.st_uid, old->st.st_gid) != 0) {
       const int err = errno;
@@ -173,6 +181,10 @@ FileStatus ReplacementFile::begin_temporary(std::optional<OpenFile>& old, mode_t
       if (err == EPERM || err == EINVAL) return begin_in_place(std::move(*old));
       return fail(err);
     }
+  } else {
+    struct stat folder {};
+    if (::fstat(target_.folder.get(), &folder) != 0) return fail(errno);
+    mode = new_file_mode(kind, made, folder);
   }
   // After fchown, which drops the set-id bits.
   if (::fchmod(fd_.get(), mode) != 0) return fail(errno);

@@ -12,12 +12,19 @@
 //           target that is a directory or cannot be written ("37"), as opening it for
 //           output would; removes temporaries of ours that a dead process left; creates
 //           the temporary ("." name ".ordalis-" pid "-" random, O_CREAT | O_EXCL |
-//           O_NOFOLLOW) with the old file's owner, group and mode (0666 less the umask for
-//           a new file).
+//           O_NOFOLLOW) with the old file's owner, group and mode (for a new file the mode
+//           NewFile asks for).
+//           A file that another account planted in a folder others may write to
+//           (file_may_be_used() in safe_open.h) is refused with "37" before anything is
+//           written or given away.
 //           Where the owner or group cannot be given (another account saves), where the
 //           folder takes no new file although the file is writable, or where the file
 //           behind a link cannot be placed, the file is written in place instead: the new
-//           content is kept in memory and written over the old one at commit().
+//           content is kept in memory and written over the old one at commit(). Into
+//           another account's file that happens only where that account's file may be used
+//           at all: the folder is nobody else's to write into, or its group shares it
+//           (colleagues keep each other's owner), or the file is root's or the folder
+//           owner's.
 // write():  complete writes, retried on EINTR; the first failure sticks.
 // commit(): fsync, close, rename over the target, fsync the folder (in place: one write
 //           from the start, the file cut to the new length, fsync).
@@ -38,6 +45,18 @@ namespace runtime {
 
 using platform::FileStatus;
 
+// The mode a new file gets.
+enum class NewFile : std::uint8_t {
+  usual,     // 0666 less the umask, as any new file
+  personal,  // a buyer's name and address: the user's alone (0600); in a folder its
+             // group shares (group_shared()) and whose group the new file got, the
+             // group's too (0660), so that a colleague can print again. The umask does
+             // not change these: the usual 022 would take the group's write.
+};
+
+// The mode for the new file `made` (just created, empty) in the folder `folder`.
+[[nodiscard]] mode_t new_file_mode(NewFile kind, const struct stat& made, const struct stat& folder);
+
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -45,7 +64,7 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ~ReplacementFile() { abort(); }
 
-  FileStatus begin(const std::filesystem::path& path);
+  FileStatus begin(const std::filesystem::path& path, NewFile kind = NewFile::usual);
   FileStatus write(std::string_view bytes);
   FileStatus write(std::span<const std::uint8_t> bytes);
   FileStatus commit();
@@ -61,7 +80,7 @@ class ReplacementFile {
   FileStatus write_bytes(const void* data, std::size_t size);
   FileStatus begin_in_place(OpenFile old);
   // The temporary beside the target, with the old file's owner, group and mode.
-  FileStatus begin_temporary(std::optional<OpenFile>& old, mode_t mode);
+  FileStatus begin_temporary(std::optional<OpenFile>& old, NewFile kind);
   FileStatus commit_in_place();
 
   posix::Fd fd_;  // the temporary, or the old file when written in place

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 namespace runtime {
 namespace {
@@ -44,13 +46,32 @@ bool link_may_be_followed(const struct stat& link, const struct stat& folder, ui
   return !others_may_write;
 }
 
-bool file_may_be_used(const struct stat& file, const struct stat& folder, uid_t user) {
+bool group_shared(const struct stat& folder) {
+  const mode_t m = folder.st_mode;
+  return (m & S_IWGRP) != 0 && (m & (S_IWOTH | S_ISVTX)) == 0;
+}
+
+bool in_group(gid_t group) {
+  if (::getegid() == group) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+bool file_may_be_used(const struct stat& file, const struct stat& folder, uid_t user, bool in_folder_group) {
   constexpr uid_t root = 0;
   if (file.st_uid == user || file.st_uid == root || file.st_uid == folder.st_uid) return true;
-  const mode_t m = folder.st_mode;
-  const bool group_shared = (m & S_IWGRP) != 0 && (m & (S_IWOTH | S_ISVTX)) == 0;
-  if (group_shared) return true;
-  return (m & (S_IWGRP | S_IWOTH)) == 0;
+  if (group_shared(folder)) return in_folder_group || folder.st_uid == user;
+  return (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool file_may_be_used(const struct stat& file, const struct stat& folder) {
+  const uid_t user = ::geteuid();
+  // The group is asked for only where it decides.
+  const bool member = group_shared(folder) && in_group(folder.st_gid);
+  return file_may_be_used(file, folder, user, member);
 }
 
 int check_owner(const std::filesystem::path& path) {
@@ -63,18 +84,29 @@ int check_owner(const std::filesystem::path& path) {
   }
   if (S_ISLNK(seen.st_mode) || S_ISDIR(seen.st_mode)) return 0;
   if (::fstat(place->folder.get(), &folder) != 0) return errno;
-  return file_may_be_used(seen, folder, ::geteuid()) ? 0 : EACCES;
+  return file_may_be_used(seen, folder) ? 0 : EACCES;
 }
 
-std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink dangling) {
-  struct stat seen {};
+std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink dangling, Kinds kinds) {
+  struct stat seen {
+  }, folder{};
   if (::fstatat(place.folder.get(), place.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (::fstat(place.folder.get(), &folder) != 0) return std::nullopt;
   const bool link = S_ISLNK(seen.st_mode);
-  if (link) {
-    struct stat folder {};
-    if (::fstat(place.folder.get(), &folder) != 0) return std::nullopt;
-    if (!link_may_be_followed(seen, folder, ::geteuid())) {
-      errno = EACCES;
+  if (link && !link_may_be_followed(seen, folder, ::geteuid())) {
+    errno = EACCES;
+    return std::nullopt;
+  }
+  if (!link && !S_ISDIR(seen.st_mode) && !file_may_be_used(seen, folder)) {
+    errno = EACCES;
+    return std::nullopt;
+  }
+  if (kinds == Kinds::regular) {
+    // Behind a link, what the link names (a look only; the open below decides).
+    struct stat named = seen;
+    const bool named_seen = !link || ::fstatat(place.folder.get(), place.name.c_str(), &named, 0) == 0;
+    if (named_seen && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+      errno = EINVAL;
       return std::nullopt;
     }
   }
@@ -90,14 +122,32 @@ std::optional<OpenFile> open_existing(const Place& place, int flags, ThroughLink
     return std::nullopt;
   }
   if (::fstat(f.fd.get(), &f.st) != 0) return std::nullopt;
+  if (kinds == Kinds::regular && !S_ISREG(f.st.st_mode) && !S_ISDIR(f.st.st_mode)) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
   f.through_link = link;
+  // Judged again on what was opened: another file may have taken the name after the look.
+  if (!S_ISDIR(f.st.st_mode) && !f.created) {
+    bool may = true;
+    if (!link) {
+      may = file_may_be_used(f.st, folder);
+    } else if (const auto there = place_of_open_file(f.fd.get())) {
+      struct stat its_folder {};
+      may = ::fstat(there->folder.get(), &its_folder) == 0 && file_may_be_used(f.st, its_folder);
+    }
+    if (!may) {
+      errno = EACCES;
+      return std::nullopt;
+    }
+  }
   return f;
 }
 
-std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags) {
+std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags, Kinds kinds) {
   const auto place = place_of(path);
   if (!place) return std::nullopt;
-  return open_existing(*place, flags);
+  return open_existing(*place, flags, ThroughLink::open, kinds);
 }
 
 int check_links(const std::filesystem::path& path) {

@@ -13,6 +13,10 @@
 // world-writable folders, here in every folder others may write to. A name that is not a
 // link is opened with O_NOFOLLOW, so a link swapped in after the look is not followed
 // either. Links in the folder part of a path are the kernel's to resolve, and to refuse.
+// Files are judged the same way (file_may_be_used()): in a folder others may write to, a
+// file, FIFO or device of an account that is neither the user, root nor the folder's owner
+// is refused with EACCES, as the kernel's protected-regular and protected-FIFOs rules
+// refuse them for opens with O_CREAT.
 // New files are only ever created with O_CREAT | O_EXCL | O_NOFOLLOW.
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -45,8 +49,20 @@ struct Place {
 // user's own, of root's or of the folder's owner may be used; so may any file in a folder
 // that nobody else may write to. In a folder that others may write to, a file of yet
 // another account may have been planted there and is not ours; except in a folder shared
-// by its group and not sticky, where colleagues save each other's files by design.
-[[nodiscard]] bool file_may_be_used(const struct stat& file, const struct stat& folder, uid_t user);
+// by its group and not sticky (group_shared()), where colleagues save each other's files
+// by design: for the user when it belongs to that group (`in_folder_group`) or owns the
+// folder. For anyone else such a folder is one that strangers write to.
+[[nodiscard]] bool file_may_be_used(const struct stat& file, const struct stat& folder, uid_t user,
+                                    bool in_folder_group);
+
+// The same for this process: its effective user and its groups.
+[[nodiscard]] bool file_may_be_used(const struct stat& file, const struct stat& folder);
+
+// A folder that its group shares: writable by the group, not by others, and not sticky.
+[[nodiscard]] bool group_shared(const struct stat& folder);
+
+// Whether this process belongs to the group `group` (effective or supplementary).
+[[nodiscard]] bool in_group(gid_t group);
 
 // 0 when the path's last name does not exist, or is a file that may be used; EACCES for a
 // file planted by another account, or another errno when the folder cannot be looked at.
@@ -66,11 +82,23 @@ enum class ThroughLink : bool {
   create,  // the kernel creates the file the link names (O_CREAT without O_EXCL)
 };
 
+// What open_existing() opens besides folders.
+enum class Kinds : bool {
+  any,      // regular files, FIFOs, devices
+  regular,  // regular files only: anything else is refused (EINVAL) before it is opened,
+            // so that a FIFO's reader sees no writer come and go
+};
+
 // Opens the existing name with `flags` (without O_CREAT). nullopt with errno: ENOENT when
-// there is no such name, EACCES for a link that may not be followed.
+// there is no such name, EACCES for a link that may not be followed or for a file that may
+// not be used (file_may_be_used(), looked at before the open, so that a planted FIFO is not
+// even opened, and again on the descriptor). Through a link the file is judged in its own
+// folder where that can be told (a regular file, place_of_open_file()); a FIFO or device
+// behind a link of the user's own or of root's is the user's choice.
 [[nodiscard]] std::optional<OpenFile> open_existing(const Place& place, int flags,
-                                                    ThroughLink dangling = ThroughLink::open);
-[[nodiscard]] std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags);
+                                                    ThroughLink dangling = ThroughLink::open, Kinds kinds = Kinds::any);
+[[nodiscard]] std::optional<OpenFile> open_existing(const std::filesystem::path& path, int flags,
+                                                    Kinds kinds = Kinds::any);
 
 // 0 when the path's last name is not a symbolic link or one that may be followed (also when
 // there is no such name); EACCES for a link that may not be followed, or another errno

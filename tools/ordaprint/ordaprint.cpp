@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -23,10 +24,17 @@ namespace fs = platform::file_status;
 
 struct Read {
   std::string bytes;
-  std::string error;  // empty when read
+  std::string error;                // empty when read
+  std::optional<struct stat> file;  // what was read, when it was a named file
 };
 
-Read too_large() { return {{}, "größer als " + std::to_string(max_stream_bytes / (1024 * 1024)) + " MB"}; }
+Read failure(std::string why) {
+  Read r;
+  r.error = std::move(why);
+  return r;
+}
+
+Read too_large() { return failure("größer als " + std::to_string(max_stream_bytes / (1024 * 1024)) + " MB"); }
 
 Read read_stream(std::istream& in) {
   Read r;
@@ -44,27 +52,35 @@ Read read_file(const std::string& path) {
     return std::string(runtime::status_meaning(runtime::status_for_errno(err, fs::file_absent)));
   };
   runtime::posix::Fd fd(runtime::posix::open_retry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) return {{}, meaning(errno)};
+  if (!fd.valid()) return failure(meaning(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return {{}, meaning(errno)};
-  if (S_ISDIR(st.st_mode)) return {{}, "ist ein Verzeichnis"};
+  if (::fstat(fd.get(), &st) != 0) return failure(meaning(errno));
+  if (S_ISDIR(st.st_mode)) return failure("ist ein Verzeichnis");
   Read r;
+  r.file = st;
   std::string chunk(64 * 1024, '\0');
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {{}, meaning(errno)};
+    if (n < 0) return failure(meaning(errno));
     if (n == 0) return r;
     r.bytes.append(chunk.data(), static_cast<std::size_t>(n));
     if (r.bytes.size() > max_stream_bytes) return too_large();
   }
 }
 
+// Whether the output names the very file that was read (also through a link or as
+// another hard link of it), which the PDF would replace.
+bool is_the_input(const std::string& path, const Read& stream) {
+  const auto out = runtime::posix::stat_of(path);
+  return stream.file && out && out->st_dev == stream.file->st_dev && out->st_ino == stream.file->st_ino;
+}
+
 std::string write_file(const std::string& path, const std::string& pdf) {
   const auto folder = runtime::posix::directory_of(path);
   if (!runtime::posix::stat_of(folder)) return "Ordner nicht gefunden";
   runtime::OutputFile out;
-  auto status = out.open(path);
+  auto status = out.open(path, runtime::Devices::taken, runtime::NewFile::personal);
   if (status.ok()) status = out.write(pdf);
   if (status.ok()) {
     status = out.close();
@@ -99,6 +115,9 @@ int run(std::span<const std::string_view> args, Io io) {
   const Read stream = from == "-" ? read_stream(io.in) : read_file(std::string(from));
   const std::string_view stream_name = from == "-" ? "Standardeingabe" : from;
   if (!stream.error.empty()) return fail(io, stream_name, stream.error);
+  if (to != "-" && is_the_input(std::string(to), stream)) {
+    return fail(io, to, "ist dieselbe Datei wie " + platform::command_line::shown(from) + ", nichts geschrieben");
+  }
 
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(stream.bytes.data()), stream.bytes.size());
   const printing::Pdf pdf =

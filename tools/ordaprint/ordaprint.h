@@ -13,7 +13,8 @@
 namespace ordaprint {
 
 inline constexpr int exit_ok = 0;
-inline constexpr int exit_failed = 1;  // unreadable stream, no page, fonts missing, PDF not written
+inline constexpr int exit_failed = 1;  // unreadable stream, no page, fonts missing, PDF not written,
+                                       // the output is the stream itself (also through a link)
 inline constexpr int exit_usage = 2;   // bad arguments
 
 // A stream larger than this is refused before it is read completely.

@@ -1,6 +1,7 @@
 #include "tools/ordaprint/ordaprint.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -101,6 +102,32 @@ TEST(Ordaprint, FileToFileAndStandardInputToStandardOutput) {
   EXPECT_EQ(terminal.err,
             "ordaprint: -: ein PDF wird nicht auf das Terminal geschrieben: eine Ausgabedatei nennen oder die Ausgabe "
             "umleiten\n");
+}
+
+// The output may not be the stream itself, under its own name or another: like cp, the
+// stream is kept and the run fails with one line. A new PDF is the user's alone.
+TEST(Ordaprint, TheStreamIsNeverItsOwnOutput) {
+  TempDir dir;
+  const std::string stream = "   Kdnr.: 4711\r\n\f";
+  const auto prn = dir / "LPT1.PRN";
+  write_file(prn, stream);
+  std::filesystem::create_symlink("LPT1.PRN", dir / "link.prn");
+  std::filesystem::create_hard_link(prn, dir / "hard.prn");
+  for (const auto& to : {prn, dir / "." / "LPT1.PRN", dir / "link.prn", dir / "hard.prn"}) {
+    const auto r = ordaprint({prn.string(), to.string()});
+    EXPECT_EQ(r.code, exit_failed) << to;
+    EXPECT_EQ(r.err,
+              "ordaprint: " + to.string() + ": ist dieselbe Datei wie " + prn.string() + ", nichts geschrieben\n");
+    EXPECT_EQ(read_file(prn), stream) << to;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.prn"));
+
+  const mode_t old_mask = ::umask(022);
+  const auto r = ordaprint({prn.string(), (dir / "vertrag.pdf").string()});
+  ::umask(old_mask);
+  EXPECT_EQ(r.code, exit_ok) << r.err;
+  EXPECT_EQ(std::filesystem::status(dir / "vertrag.pdf").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // The fonts are looked up through fontconfig; a configuration without them is a machine

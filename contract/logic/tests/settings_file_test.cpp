@@ -1,6 +1,7 @@
 #include "contract/logic/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +129,49 @@ TEST_F(SettingsFile, PermanentErrorsEndTheRunAndKeepTheOldFile) {
   });
   EXPECT_FALSE(ended.has_value());
   EXPECT_EQ(content(), "JJJJ000000\r\n");
+}
+
+// Another account plants VERTRAG.DAT in a sticky world-writable folder, as its own
+// world-writable file or as a FIFO. Its texts are not taken and the victim's settings do
+// not go into it, whoever the victim is (root or another user): the run ends with the
+// file error, as for any file that may not be used.
+TEST_F(SettingsFile, APlantedFileEndsTheRunWithTheFileError) {
+  const runtime::testing::ThrowawayUser attacker, victim;
+  if (!attacker.made()) GTEST_SKIP() << attacker.why();
+  if (!victim.made()) GTEST_SKIP() << victim.why();
+  ::chmod(dir_.c_str(), 0755);
+  const auto files = dir_ / "files", fifos = dir_ / "fifos";
+  const std::string planted = "NNNN999999Fremder Text\r\n";
+  for (const auto& folder : {files, fifos}) {
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 01777);
+  }
+  ASSERT_EQ(attacker.run([&] {
+    runtime::testing::write_file(files / "VERTRAG.DAT", planted);
+    const bool made = ::chmod((files / "VERTRAG.DAT").c_str(), 0666) == 0 &&
+                      ::mkfifo((fifos / "VERTRAG.DAT").c_str(), 0666) == 0 &&
+                      ::chmod((fifos / "VERTRAG.DAT").c_str(), 0666) == 0;
+    return made ? 0 : 1;
+  }),
+            0);
+  // The start and the save: each must end the run with the file error (bits 1 and 2).
+  const auto not_refused = [](const std::filesystem::path& file) {
+    platform::headless::Headless h;
+    const auto refused = [](const std::optional<platform::RunEnded>& ended) {
+      return ended && ended->exit_code == 37 &&
+             ended->message == "Dateifehler 37 bei Datei VERTRAG.DAT: Zugriff verweigert";
+    };
+    int missed = refused(h.run([&] { (void)load_text_settings(h.machine(), file); })) ? 0 : 1;
+    missed |= refused(h.run([&] { save_text_settings(h.machine(), TextSettings::defaults(), file); })) ? 0 : 2;
+    return missed;
+  };
+  for (const auto& folder : {files, fifos}) {
+    EXPECT_EQ(not_refused(folder / "VERTRAG.DAT"), 0) << "root in " << folder;
+    EXPECT_EQ(victim.run([&] { return not_refused(folder / "VERTRAG.DAT"); }), 0) << "a user in " << folder;
+    EXPECT_EQ(runtime::testing::entries(folder), 1) << folder;
+  }
+  EXPECT_EQ(runtime::testing::read_file(files / "VERTRAG.DAT"), planted);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifos / "VERTRAG.DAT"));
 }
 
 // A writer killed at random moments while it saves again and again: the file always holds

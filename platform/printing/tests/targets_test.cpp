@@ -1,6 +1,7 @@
 #include "platform/printing/targets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/printing/cups_printer.h"
 #include "platform/printing/tests/pdf_tools.h"
+#include "platform/runtime/posix.h"
 #include "platform/runtime/tests/test_files.h"
 
 namespace printing {
@@ -82,6 +84,28 @@ TEST(PdfFilePrinter, NumberedFilesAreKeptSideBySide) {
   for (const char* name : {"Vertrag-6.pdf", "Vertrag-7.pdf", "Vertrag-8.pdf"}) EXPECT_TRUE(is_pdf(dir / name)) << name;
   EXPECT_EQ(first.written(), dir / "Vertrag-8.pdf");
   EXPECT_EQ(entries(dir.path()), 4);
+}
+
+// A new PDF holds a buyer's name and address: it is the user's alone, also with the
+// usual umask. A PDF that is there keeps its mode.
+TEST(PdfFilePrinter, ANewPdfIsTheUsersAlone) {
+  TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  runtime::testing::write_file(dir / "alt.pdf", "old");
+  ::chmod((dir / "alt.pdf").c_str(), 0644);
+  struct Case {
+    const char* setting;
+    const char* file;
+    mode_t mode;
+  };
+  for (const Case& c : {Case{"vertrag.pdf", "vertrag.pdf", 0600}, Case{"Vertrag-%d.pdf", "Vertrag-1.pdf", 0600},
+                        Case{"alt.pdf", "alt.pdf", 0644}}) {
+    PdfFilePrinter printer(dir / c.setting, title_of);
+    ASSERT_EQ(print_page(printer), platform::file_status::success) << c.setting;
+    EXPECT_TRUE(is_pdf(dir / c.file)) << c.file;
+    EXPECT_EQ(runtime::posix::stat_of(dir / c.file)->st_mode & 07777, c.mode) << c.file;
+  }
+  ::umask(old_mask);
 }
 
 TEST(PdfFilePrinter, AFailedWriteIsExplainedAndLeavesNothingBehind) {

@@ -101,35 +101,40 @@ TEST(ReplacementFile, RemovesOnlyStaleTemporariesOfOurOwn) {
 
 // Whoever could save before can save after: the owner, the group and the mode of the old
 // file stay, also when another account saves. Root gives the new file to the old owner;
-// an account that may not do that, or a folder that takes no new file, writes in place.
+// an account that may not do that, or a folder that takes no new file, writes in place:
+// into the folder owner's file, or a colleague's in a folder the group shares.
 TEST(ReplacementFile, AnotherAccountsSaveKeepsTheOwner) {
-  const testing::ThrowawayUser owner;
+  const testing::ThrowawayUser owner, workmate;
   if (!owner.made()) GTEST_SKIP() << owner.why();
+  if (!workmate.made()) GTEST_SKIP() << workmate.why();
   TempDir dir;
   ::chmod(dir.path().c_str(), 0755);
-  enum class Saver : std::uint8_t { root, another_user, the_owner };
+  enum class Saver : std::uint8_t { root, another_user, the_owner, colleague };
   struct Case {
     const char* folder;
     mode_t folder_mode, file_mode;
-    Saver saver;  // who saves in between
+    bool roots_folder;  // else the owner's
+    Saver saver;        // who saves in between
     bool in_place;
   };
   const Case cases[] = {
-      {"root saves", 0755, 0644, Saver::root, false},
-      {"another user saves", 0777, 0666, Saver::another_user, true},
-      {"a read-only folder", 0555, 0644, Saver::the_owner, true},
+      {"root saves", 0755, 0644, false, Saver::root, false},
+      {"another user saves", 0777, 0666, false, Saver::another_user, true},
+      {"a read-only folder", 0555, 0644, false, Saver::the_owner, true},
+      {"a colleague saves in a folder the group shares", 02770, 0660, true, Saver::colleague, true},
   };
   for (const Case& c : cases) {
     const auto folder = dir / c.folder, file = folder / "VERTRAG.DAT";
     std::filesystem::create_directory(folder);
-    ::chown(folder.c_str(), owner.uid(), owner.gid());
+    ::chown(folder.c_str(), c.roots_folder ? 0 : owner.uid(), owner.gid());
+    ::chmod(folder.c_str(), 0770);
     ASSERT_EQ(owner.status([&] {
       write_file(file, "alt\r\n");
       ::chmod(file.c_str(), c.file_mode);
-      ::chmod(folder.c_str(), c.folder_mode);
       return fs::success;
     }),
               fs::success);
+    ::chmod(folder.c_str(), c.folder_mode);
 
     const auto save = [&] {
       ReplacementFile f;
@@ -139,8 +144,16 @@ TEST(ReplacementFile, AnotherAccountsSaveKeepsTheOwner) {
       if (s.ok()) s = f.commit();
       return s.ok() && in_place != c.in_place ? fs::attribute_conflict : s;
     };
-    const uid_t saver = c.saver == Saver::root ? 0 : c.saver == Saver::another_user ? testing::nobody : owner.uid();
-    const gid_t group = c.saver == Saver::root ? 0 : c.saver == Saver::another_user ? testing::nobody : owner.gid();
+    // The colleague works in the owner's group, the folder's.
+    const auto [saver, group] = [&]() -> std::pair<uid_t, gid_t> {
+      switch (c.saver) {
+        case Saver::root: return {0, 0};
+        case Saver::another_user: return {testing::nobody, testing::nobody};
+        case Saver::the_owner: return {owner.uid(), owner.gid()};
+        case Saver::colleague: return {workmate.uid(), owner.gid()};
+      }
+      return {0, 0};
+    }();
     EXPECT_EQ(testing::status_as(saver, group, save), fs::success) << c.folder;
     EXPECT_EQ(read_file(file), "neu\r\n") << c.folder;
     EXPECT_EQ(entries(folder), 1) << c.folder;

@@ -69,22 +69,27 @@ TEST(SafeOpen, WhoseFilesAreUsed) {
     const char* what;
     uid_t file_owner, folder_owner;
     mode_t folder_mode;
+    bool member;  // of the folder's group
     bool used;
   };
   const Case cases[] = {
-      {"own file in a sticky world-writable folder", user, root, S_IFDIR | 01777, true},
-      {"root's file in a sticky world-writable folder", root, root, S_IFDIR | 01777, true},
-      {"the folder owner's file in a sticky world-writable folder", owner, owner, S_IFDIR | 01777, true},
-      {"another's file in a sticky world-writable folder", other, root, S_IFDIR | 01777, false},
-      {"another's file in a world-writable folder", other, owner, S_IFDIR | 0777, false},
-      {"another's file in a sticky group-writable folder", other, owner, S_IFDIR | 01770, false},
-      {"a colleague's file in a group-shared folder", other, owner, S_IFDIR | 0770, true},
-      {"another's file in a folder only its owner writes", other, owner, S_IFDIR | 0755, true},
+      {"own file in a sticky world-writable folder", user, root, S_IFDIR | 01777, false, true},
+      {"root's file in a sticky world-writable folder", root, root, S_IFDIR | 01777, false, true},
+      {"the folder owner's file in a sticky world-writable folder", owner, owner, S_IFDIR | 01777, false, true},
+      {"another's file in a sticky world-writable folder", other, root, S_IFDIR | 01777, true, false},
+      {"another's file in a world-writable folder", other, owner, S_IFDIR | 0777, true, false},
+      {"another's file in a sticky group-writable folder", other, owner, S_IFDIR | 01770, true, false},
+      {"a colleague's file in a group-shared folder", other, owner, S_IFDIR | 0770, true, true},
+      {"a colleague's file in the user's group-shared folder", other, user, S_IFDIR | 0770, false, true},
+      {"a file of the group's in a group-shared folder, for one outside it", other, owner, S_IFDIR | 0775, false,
+       false},
+      {"another's file in a folder only its owner writes", other, owner, S_IFDIR | 0755, false, true},
   };
   for (const Case& c : cases) {
     const struct stat folder = owned(c.folder_owner, c.folder_mode);
-    EXPECT_EQ(file_may_be_used(owned(c.file_owner, S_IFREG | 0666), folder, user), c.used) << c.what;
-    EXPECT_EQ(file_may_be_used(owned(c.file_owner, S_IFIFO | 0666), folder, user), c.used) << c.what;
+    for (const mode_t type : {S_IFREG, S_IFIFO, S_IFCHR}) {
+      EXPECT_EQ(file_may_be_used(owned(c.file_owner, type | 0666), folder, user, c.member), c.used) << c.what;
+    }
   }
 }
 
@@ -122,8 +127,8 @@ TEST(SafeOpen, APlantedLinkIsNeitherReadNorWritten) {
     EXPECT_EQ(settings.open_input(), fs::permission_denied) << c.folder;
     EXPECT_EQ(settings.open_extend(), fs::permission_denied) << c.folder;
     EXPECT_EQ(rewrite_file(folder / "VERTRAG.DAT", "JJJJ305005\r\n"), fs::permission_denied) << c.folder;
-    EXPECT_EQ(int{probe_printer(folder / "LPT1.PRN", {})}, 0x08) << c.folder;
-    PrinterTarget printer(folder / "LPT1.PRN");
+    EXPECT_EQ(int{probe_printer(folder / "LPT1.PRN", Devices::taken, {}).status}, 0x08) << c.folder;
+    PrinterTarget printer(folder / "LPT1.PRN", Devices::taken);
     EXPECT_EQ(printer.open(), fs::permission_denied) << c.folder;
     IndexedFile help(folder / "ordaref.idd", help_reference_layout);
     EXPECT_EQ(help.open_io(), fs::permission_denied) << c.folder;
@@ -133,6 +138,74 @@ TEST(SafeOpen, APlantedLinkIsNeitherReadNorWritten) {
     EXPECT_EQ(entries(folder), 3) << c.folder;  // nothing new beside the links
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "VERTRAG.DAT")) << c.folder;
   }
+}
+
+// Another account plants files named like ours in a sticky world-writable folder, as its
+// own world-writable files and as FIFOs. Whoever the victim is (root, or another user),
+// nothing of the victim's goes into them and nothing of theirs is read: every use is
+// refused, the printer is not ready, no FIFO is even opened, and no temporary is left.
+TEST(SafeOpen, APlantedFileOrFifoGetsNothing) {
+  const ThrowawayUser attacker, victim;
+  if (!attacker.made()) GTEST_SKIP() << attacker.why();
+  if (!victim.made()) GTEST_SKIP() << victim.why();
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const auto files = dir / "files", fifos = dir / "fifos";
+  const std::string planted = "NNNN999999Fremder Text\r\n";
+  for (const auto& folder : {files, fifos}) {
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 01777);
+  }
+  ASSERT_EQ(attacker.run([&] {
+    bool made = true;
+    for (const char* name : {"VERTRAG.DAT", "LPT1.PRN"}) {
+      write_file(files / name, planted);
+      made = made && ::chmod((files / name).c_str(), 0666) == 0 && ::mkfifo((fifos / name).c_str(), 0666) == 0 &&
+             ::chmod((fifos / name).c_str(), 0666) == 0;
+    }
+    return made ? 0 : 1;
+  }),
+            0);
+  // Readers on the FIFOs tell whether anyone opened them for writing.
+  posix::Fd settings_reader(::open((fifos / "VERTRAG.DAT").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  posix::Fd page_reader(::open((fifos / "LPT1.PRN").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+
+  // Each use and its refusal; the result is the set of uses that were not refused.
+  const auto uses_not_refused = [](const std::filesystem::path& folder) {
+    const auto number = [](FileStatus s) { return (s.code[0] - '0') * 10 + (s.code[1] - '0'); };
+    constexpr int denied = 37, not_ready = 0x08;
+    const std::filesystem::path settings = folder / "VERTRAG.DAT", page = folder / "LPT1.PRN";
+    LineSequentialFile lines(settings);
+    PrinterTarget standard(page, Devices::refused), named(page, Devices::taken);
+    const std::pair<int, int> uses[] = {
+        {number(lines.open_input()), denied},  {number(lines.open_output()), denied},
+        {number(lines.open_extend()), denied}, {number(rewrite_file(settings, "JJJJ305005\r\n")), denied},
+        {standard.status(), not_ready},        {number(standard.open()), denied},
+        {named.status(), not_ready},           {number(named.open()), denied},
+    };
+    int missed = 0;
+    for (std::size_t i = 0; i < std::size(uses); ++i) missed |= uses[i].first == uses[i].second ? 0 : 1 << i;
+    return missed;
+  };
+  const char* legend = "bits: input, output, extend, rewrite, LPT1.PRN status, open, named status, open";
+  for (const auto& folder : {files, fifos}) {
+    EXPECT_EQ(uses_not_refused(folder), 0) << "root in " << folder << "; " << legend;
+    EXPECT_EQ(victim.run([&] { return uses_not_refused(folder); }), 0) << "a user in " << folder << "; " << legend;
+  }
+
+  for (const char* name : {"VERTRAG.DAT", "LPT1.PRN"}) {
+    EXPECT_EQ(read_file(files / name), planted) << name;
+    for (const auto& folder : {files, fifos}) {
+      const struct stat st = stat_of(folder / name);
+      EXPECT_EQ(st.st_uid, attacker.uid()) << folder / name;
+      EXPECT_EQ(st.st_mode & 07777, 0666U) << folder / name;
+    }
+  }
+  EXPECT_TRUE(S_ISFIFO(stat_of(fifos / "LPT1.PRN").st_mode));
+  EXPECT_FALSE(testing::written_to(settings_reader.get()));
+  EXPECT_FALSE(testing::written_to(page_reader.get()));
+  EXPECT_EQ(entries(files), 2);
+  EXPECT_EQ(entries(fifos), 2);
 }
 
 // A link the user made on purpose: the file it names is replaced beside itself, with its
@@ -176,7 +249,7 @@ TEST(SafeOpen, AnOwnLinkKeepsWorking) {
   // In a sticky folder: the user's own link, and root's (a dangling one names the file
   // it makes).
   for (const char* name : {"own.prn", "LPT1.PRN"}) {
-    EXPECT_EQ(user.run([&] { return probe_printer(shared / name, {}); }), 0x90) << name;
+    EXPECT_EQ(user.run([&] { return int{probe_printer(shared / name, Devices::refused, {}).status}; }), 0x90) << name;
     EXPECT_EQ(user.status([&] { return rewrite_file(shared / name, "Seite\x0C"); }), fs::success) << name;
   }
   EXPECT_EQ(read_file(home / "seite.prn"), "Seite\x0C");

@@ -1,19 +1,25 @@
 #pragma once
-// Helpers for the file tests: a temporary directory, whole-file reads and writes, running a
-// piece of code as an unprivileged user (the tests may run as root, for whom file
-// permissions do not apply), and a throwaway second user.
+// Helpers for the file tests: a temporary directory, whole-file reads and writes, a reader
+// on a FIFO, running a piece of code as an unprivileged user (the tests may run as root,
+// for whom file permissions do not apply), and a throwaway second user.
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/file_status.h"
@@ -55,6 +61,52 @@ inline int entries(const std::filesystem::path& dir) {
   int n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
   return n;
+}
+
+// A reader on a FIFO in a thread of its own, as `cat fifo > file` run once: there from the
+// start (so that a writer's open succeeds), it takes what comes until the writer closes,
+// or leaves after `leave_after` bytes. It gives up after ten seconds without anything, so
+// that a test never hangs.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::filesystem::path& fifo, std::size_t leave_after = std::string::npos)
+      : fd_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    thread_ = std::thread([this, leave_after] {
+      constexpr int patience_ms = 10'000;
+      std::array<char, 4096> buffer{};
+      while (bytes_.size() < leave_after) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, patience_ms) <= 0) break;
+        const std::size_t want = std::min(buffer.size(), leave_after - bytes_.size());
+        const ssize_t n = ::read(fd_, buffer.data(), want);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;  // the writer closed
+        if (n > 0) bytes_.append(buffer.data(), static_cast<std::size_t>(n));
+      }
+      ::close(std::exchange(fd_, -1));
+    });
+  }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+  ~FifoReader() { (void)taken(); }
+
+  // What it took, once it has left.
+  const std::string& taken() {
+    if (thread_.joinable()) thread_.join();
+    return bytes_;
+  }
+
+ private:
+  int fd_;
+  std::thread thread_;
+  std::string bytes_;
+};
+
+// Whether anyone opened the FIFO for writing since `reader` opened it for reading
+// (O_NONBLOCK): a writer that came and went leaves a hang-up behind, a writer still there
+// or its bytes make it readable.
+inline bool written_to(int reader) {
+  pollfd p{reader, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
 }
 
 inline constexpr uid_t nobody = 65534;
