@@ -122,7 +122,7 @@ TEST(ReplacementFile, AnotherAccountsSaveKeepsTheOwner) {
   for (const Case& c : cases) {
     const auto folder = dir / c.folder, file = folder / "VERTRAG.DAT";
     std::filesystem::create_directory(folder);
-    ::chown(folder.c_str(), owner.uid(), owner.gid());
+    ASSERT_EQ(::chown(folder.c_str(), owner.uid(), owner.gid()), 0);
     ASSERT_EQ(owner.status([&] {
       write_file(file, "alt\r\n");
       ::chmod(file.c_str(), c.file_mode);
