@@ -7,6 +7,21 @@ target_compile_options(ordalis_options INTERFACE
 # Functions and data in sections of their own, so that a shared module linked from the
 # static libraries keeps only what it uses (--gc-sections).
 target_compile_options(ordalis_options INTERFACE -ffunction-sections -fdata-sections)
+
+# The hardening Debian builds its packages with (dpkg-buildflags, hardening=+all), for
+# every program, module and test: format strings checked, stack canaries, relocations
+# read-only and bound at the start, position-independent executables, and the checked
+# string and memory functions (_FORTIFY_SOURCE) where the compiler knows a buffer's size.
+# Those need optimisation, and the sanitizers check every access themselves, which the
+# checked functions would partly bypass: so not in Debug and not in the sanitizer and fuzz
+# builds. A build whose flags choose a level of their own keeps it.
+include(CheckPIESupported)
+check_pie_supported()
+target_compile_options(ordalis_options INTERFACE -Wformat -Wformat-security -fstack-protector-strong)
+target_link_options(ordalis_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+if(NOT ORDALIS_SANITIZE AND NOT ORDALIS_FUZZ AND NOT "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
+  target_compile_definitions(ordalis_options INTERFACE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+endif()
 if(ORDALIS_SANITIZE)
   target_compile_options(ordalis_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)

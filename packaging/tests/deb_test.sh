@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, built as `make deb` builds it (CPack's DEB generator): its control
-# fields, its files as dpkg -c lists them, and in CI (ORDALIS_CI or CI set, as root) dpkg -i
+# fields, its files as dpkg -c lists them, no maintainer scripts, lintian at its pedantic
+# level without a tag (but those packaging/lintian-overrides explains), and in CI
+# (ORDALIS_CI or CI set, as root) dpkg -i
 # on this machine, the installed ordalis started by name from a fresh folder under tmux,
 # and dpkg --purge again, so that the machine is left as it was found.
 #
@@ -45,8 +47,10 @@ expected=(./usr/bin/ordalis ./usr/bin/ordamask ./usr/bin/ordaprint ./usr/lib/ord
   ./usr/lib/ordalis/window.so ./usr/lib/ordalis/print.so
   ./usr/share/ordalis/ordahlp.frm ./usr/share/ordalis/ordaref.idd
   ./usr/share/man/man1/ordalis.1.gz ./usr/share/man/man1/ordamask.1.gz ./usr/share/man/man1/ordaprint.1.gz
+  ./usr/share/man/de/man1/ordalis.1.gz ./usr/share/man/de/man1/ordamask.1.gz ./usr/share/man/de/man1/ordaprint.1.gz
   ./usr/share/applications/ordalis.desktop ./usr/share/icons/hicolor/scalable/apps/ordalis.svg
-  ./usr/share/doc/ordalis/copyright ./usr/share/doc/ordalis/README.md)
+  ./usr/share/doc/ordalis/copyright ./usr/share/doc/ordalis/README.md ./usr/share/doc/ordalis/changelog.Debian.gz
+  ./usr/share/lintian/overrides/ordalis)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort) ||
   fail "other files in the package than expected (< expected, > packaged)"
 awk '$2 != "root/root" {print; bad=1} END {exit bad}' "$work/contents" || fail "files not owned by root"
@@ -58,6 +62,20 @@ grep -Eq "SDL|cups|cairo|fontconfig" <<<"$needed" && fail "ordalis itself needs 
 readelf -d "$work/unpacked/usr/lib/ordalis/window.so" | grep -q "NEEDED.*libSDL2" || fail "window.so needs no SDL2"
 readelf -d "$work/unpacked/usr/lib/ordalis/print.so" | grep -q "NEEDED.*libcups" || fail "print.so needs no libcups"
 echo "dpkg -c: ${#expected[@]} files, owned by root, the programs stripped, SDL2 and libcups only in the modules"
+# Nothing to do on installing or removing: no ld.so path gets a library (the modules are
+# loaded by file name).
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./(control|md5sums)?$' && fail "maintainer scripts in the package"
+
+# --- lintian: no error, no warning, and at the pedantic level no other tag ---
+if command -v lintian >/dev/null; then
+  start=$SECONDS
+  tags=$(lintian --pedantic --display-info --display-experimental --fail-on none "$deb" 2>"$work/lintian.err") ||
+    { cat "$work/lintian.err"; fail "lintian failed"; }
+  [ -z "$tags" ] || fail "lintian reports (mend it, or explain it in packaging/lintian-overrides):"$'\n'"$tags"
+  echo "lintian --pedantic -I: no tag ($((SECONDS - start)) s)"
+else
+  echo "lintian: not checked, it is not installed"
+fi
 
 # --- dpkg -i on this machine: only in CI, as root, where no ordalis is installed ---
 if [ -z "${ORDALIS_CI:-}${CI:-}" ]; then
@@ -79,7 +97,9 @@ trap 'cleanup; dpkg --purge ordalis >/dev/null 2>&1; rm -rf "$package"' EXIT
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
 [ "$(command -v ordalis)" = /usr/bin/ordalis ] || fail "ordalis is not on the PATH: $(command -v ordalis)"
 ordalis --version | grep -q "^ordalis $version " || fail "the installed ordalis --version: $(ordalis --version)"
-man -w ordalis >/dev/null 2>&1 || fail "man does not find ordalis(1)"
+[ "$(man -L C -w ordalis 2>/dev/null)" = /usr/share/man/man1/ordalis.1.gz ] || fail "man does not find ordalis(1)"
+[ "$(man -L de -w ordalis 2>/dev/null)" = /usr/share/man/de/man1/ordalis.1.gz ] ||
+  fail "man does not find the German ordalis(1) for a German locale"
 
 mkdir -p "$work/anywhere"
 tmux_start "$work/anywhere" ordalis

@@ -33,8 +33,10 @@ echo other >"$root/share/man/man1/other.1"
 expected=(bin/ordalis bin/ordamask bin/ordaprint lib/ordalis/pictoaid.dle lib/ordalis/window.so lib/ordalis/print.so
   share/ordalis/ordahlp.frm share/ordalis/ordaref.idd
   share/man/man1/ordalis.1.gz share/man/man1/ordamask.1.gz share/man/man1/ordaprint.1.gz share/man/man1/other.1
+  share/man/de/man1/ordalis.1.gz share/man/de/man1/ordamask.1.gz share/man/de/man1/ordaprint.1.gz
   share/applications/ordalis.desktop share/icons/hicolor/scalable/apps/ordalis.svg
-  share/doc/ordalis/README.md share/doc/ordalis/copyright)
+  share/doc/ordalis/README.md share/doc/ordalis/copyright share/doc/ordalis/changelog.Debian.gz
+  share/lintian/overrides/ordalis)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) ||
   fail "other files installed than expected (< expected, > installed)"
 for f in "${expected[@]}"; do
@@ -44,10 +46,21 @@ for f in "${expected[@]}"; do
   [[ "$f" == bin/* ]] && want=755
   [ "$mode" = "$want" ] || fail "$f has mode $mode, not $want"
 done
+# The manual pages, English and German, as man finds them for a locale.
 for page in ordalis ordamask ordaprint; do
-  zcat "$root/share/man/man1/$page.1.gz" | cmp -s - "$source_dir/packaging/man/$page.1" ||
-    fail "the installed $page.1 is not its source"
+  zcat "$root/share/man/man1/$page.1.gz" | cmp -s - "$source_dir/packaging/man/en/$page.1" ||
+    fail "the installed English $page.1 is not its source"
+  zcat "$root/share/man/de/man1/$page.1.gz" | cmp -s - "$source_dir/packaging/man/de/$page.1" ||
+    fail "the installed German $page.1 is not its source"
 done
+if command -v man >/dev/null; then
+  for language in C:man1 de:de/man1; do
+    found=$(MANPATH=$root/share/man man -L "${language%%:*}" -w ordalis 2>/dev/null)
+    [ "$found" = "$root/share/man/${language#*:}/ordalis.1.gz" ] || fail "man -L ${language%%:*} finds '$found'"
+  done
+fi
+zcat "$root/share/doc/ordalis/changelog.Debian.gz" | head -n 1 | grep -q "^ordalis (" ||
+  fail "the installed changelog.Debian.gz is not the package's changelog"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/ordalis.desktop" || fail "the desktop entry is not valid"
 fi

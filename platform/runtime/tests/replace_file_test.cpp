@@ -126,7 +126,7 @@ TEST(ReplacementFile, AnotherAccountsSaveKeepsTheOwner) {
   for (const Case& c : cases) {
     const auto folder = dir / c.folder, file = folder / "VERTRAG.DAT";
     std::filesystem::create_directory(folder);
-    ::chown(folder.c_str(), c.roots_folder ? 0 : owner.uid(), owner.gid());
+    ASSERT_EQ(::chown(folder.c_str(), c.roots_folder ? 0 : owner.uid(), owner.gid()), 0);
     ::chmod(folder.c_str(), 0770);
     ASSERT_EQ(owner.status([&] {
       write_file(file, "alt\r\n");

@@ -112,7 +112,7 @@ TEST(SafeOpen, APlantedLinkIsNeitherReadNorWritten) {
   for (const Case& c : cases) {
     const auto folder = dir / c.folder;
     std::filesystem::create_directory(folder);
-    ::chown(folder.c_str(), 0, c.group);
+    ASSERT_EQ(::chown(folder.c_str(), 0, c.group), 0);
     ::chmod(folder.c_str(), c.mode);
     ASSERT_EQ(attacker.run([&] {
       const bool planted = ::symlink((dir / "victim").c_str(), (folder / "VERTRAG.DAT").c_str()) == 0 &&
@@ -219,7 +219,7 @@ TEST(SafeOpen, AnOwnLinkKeepsWorking) {
   std::filesystem::create_directories(data);
   std::filesystem::create_directory(shared);
   ::chmod(shared.c_str(), 01777);
-  for (const auto& p : {home, data}) ::chown(p.c_str(), user.uid(), user.gid());
+  for (const auto& p : {home, data}) ASSERT_EQ(::chown(p.c_str(), user.uid(), user.gid()), 0);
   ASSERT_EQ(user.run([&] {
     write_file(data / "vertrag.dat", "alt\r\n");
     ::chmod((data / "vertrag.dat").c_str(), 0640);

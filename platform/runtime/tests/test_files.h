@@ -4,6 +4,7 @@
 // for whom file permissions do not apply), and a throwaway second user.
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -141,10 +142,11 @@ inline platform::FileStatus as_unprivileged(const std::filesystem::path& dir,
                                             const std::function<platform::FileStatus()>& f) {
   if (::geteuid() != 0) return f();
   std::error_code ec;
+  // A file not handed over would fail nobody's access for a reason the test is not about.
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
-    (void)::lchown(e.path().c_str(), nobody, nobody);
+    if (::lchown(e.path().c_str(), nobody, nobody) != 0) ADD_FAILURE() << "lchown " << e.path();
   }
-  (void)::chown(dir.c_str(), nobody, nobody);
+  if (::chown(dir.c_str(), nobody, nobody) != 0) ADD_FAILURE() << "chown " << dir;
   return status_as(nobody, nobody, f);
 }
 
