@@ -6,11 +6,10 @@
 #include <string>
 
 #include "calculator/arithmetic.h"
-#include "forms/access/direct_calls.h"
 #include "forms/access/form.h"
 #include "forms/access/keys.h"
+#include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
-#include "forms/engine/rarevoz.h"
 #include "masks/calculator.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -103,7 +102,7 @@ class Radedu final : public platform::Program {
   [[nodiscard]] forms::Status status() { return tm_.status.span(); }
   [[nodiscard]] forms::MaskBytes mask() { return tm_.mask; }
 
-  forms::access::DirectEngineCalls engine_;
+  forms::access::ProgramEngineCalls engine_;
   forms::access::Termpr tm_;
   forms::access::Form form_{tm_};
   Arithmetic calc_;

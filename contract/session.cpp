@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "forms/access/messages.h"
-#include "forms/engine/rarevoz.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
@@ -19,7 +18,6 @@ constexpr std::string_view help_reference = "ordaref.idd";
 Session::Session(platform::Machine& machine, forms::Rarevoz* engine, std::filesystem::path settings_file)
     : Form(tm_),
       machine_(machine),
-      engine_(engine),
       calls_(machine, engine),
       tm_(calls_, masks_.all()),
       settings_file_(std::move(settings_file)) {
@@ -86,11 +84,11 @@ void Session::refuse(const Refusal& refusal) {
 
 void Session::show_message(std::string_view text) {
   std::array<std::uint8_t, platform::video::screen_bytes> saved{};
-  if (engine_) engine_->fdgetscreen(tm_.status.span(), saved);
+  if (calls_.engine_loaded()) calls_.fdgetscreen(tm_.status.span(), saved);
   const bool saved_ok = tm_.ok();
   Form::message(text);
   // The status line leaves row 25 blank in the colour of the moment: put back what was there.
-  if (engine_ && saved_ok) engine_->fdputscreen(tm_.status.span(), saved);
+  if (calls_.engine_loaded() && saved_ok) calls_.fdputscreen(tm_.status.span(), saved);
 }
 
 }  // namespace contract

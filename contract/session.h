@@ -11,8 +11,8 @@
 
 #include "contract/logic/contract.h"
 #include "contract/program_masks.h"
-#include "forms/access/direct_calls.h"
 #include "forms/access/form.h"
+#include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 
 namespace platform {
@@ -94,9 +94,8 @@ class Session : public forms::access::Form {
   void show_message(std::string_view text);
 
   platform::Machine& machine_;
-  forms::Rarevoz* engine_;
   ProgramMasks masks_;
-  forms::access::DirectEngineCalls calls_;
+  forms::access::ProgramEngineCalls calls_;
   forms::access::Termpr tm_;
   Contract contract_;
   std::filesystem::path settings_file_;

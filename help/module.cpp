@@ -5,7 +5,7 @@
 #include <span>
 
 #include "forms/access/help_request.h"
-#include "forms/access/table_calls.h"
+#include "forms/access/module_calls.h"
 #include "help/pictoaid.h"
 #include "platform/programs.h"
 
@@ -23,7 +23,7 @@ extern "C" __attribute__((visibility("default"))) int ordalis_module_call(const 
                                                                           std::size_t size) noexcept {
   if (host == nullptr) return no_caller;
   try {
-    forms::access::TableEngineCalls calls(*static_cast<const OrdalisEngineEntries*>(host));
+    forms::access::ModuleEngineCalls calls(*static_cast<const OrdalisEngineEntries*>(host));
     if (!calls.engine_loaded()) return no_caller;
     const auto request = forms::access::HelpRequest::from(parameter != nullptr ? std::span<const char>(parameter, size)
                                                                                : std::span<const char>{});

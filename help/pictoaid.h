@@ -12,7 +12,7 @@
 // The module has no engine of its own: every engine call reaches the caller's running
 // engine through the engine calls it is given (in the module, the caller's C entry table).
 //
-//   forms::access::TableEngineCalls calls(*table);
+//   forms::access::ModuleEngineCalls calls(*table);
 //   help::pictoaid(calls, forms::access::HelpRequest::from(parameter));
 #include "forms/access/engine_calls.h"
 #include "forms/access/help_request.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calculator/radedu.h"
-#include "forms/access/direct_calls.h"
+#include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/rarevoz.h"
 #include "platform/headless/headless.h"
@@ -141,7 +141,7 @@ struct Session {
 
   platform::headless::Headless h;
   forms::Rarevoz engine{h.machine()};
-  forms::access::DirectEngineCalls calls{h.machine(), &engine};
+  forms::access::ProgramEngineCalls calls{h.machine(), &engine};
   forms::access::Termpr caller{calls, {}};
   Image caller_screen{};
 };

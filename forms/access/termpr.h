@@ -7,7 +7,7 @@
 // The operations take no arguments: the program sets the interface fields below, calls
 // an operation, and reads the fields it fills.
 //
-//   DirectEngineCalls calls(machine, &engine);
+//   ProgramEngineCalls calls(machine, &engine);
 //   Termpr tm(calls, masks::contract::all());
 //   tm.tmstart();
 //   tm.zone_number.set_number(1);
@@ -34,7 +34,7 @@
 #include "forms/access/status_line.h"
 #include "forms/access/zones.h"
 #include "forms/engine/mask.h"
-#include "forms/engine/rarevoz.h"
+#include "forms/engine/parameters.h"
 
 namespace forms::access {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/access/direct_calls.h"
+#include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/fuzz/mask_maker.h"
 #include "forms/engine/rarevoz.h"
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in.ConsumeBool()) options.environment = {"FDHELP=on"};
   platform::headless::Headless h(options);
   forms::Rarevoz engine(h.machine());
-  forms::access::DirectEngineCalls calls(h.machine(), &engine);
+  forms::access::ProgramEngineCalls calls(h.machine(), &engine);
   forms::access::Termpr caller(calls, {});
 
   forms::access::HelpRequest request;

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/access/direct_calls.h"
+#include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/rarevoz.h"
 #include "platform/headless/headless.h"
@@ -182,7 +182,7 @@ struct HelpRun {
   std::filesystem::path files_dir;
   platform::headless::Headless h;
   forms::Rarevoz engine;
-  forms::access::DirectEngineCalls calls;
+  forms::access::ProgramEngineCalls calls;
   std::vector<std::uint8_t> screen;
   std::array<forms::mask::NamedMask, 1> masks;
   forms::access::Termpr tm;

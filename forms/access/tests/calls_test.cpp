@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "forms/access/table_calls.h"
+#include "forms/access/module_calls.h"
 #include "forms/access/tests/fixture.h"
 #include "forms/engine/entry_table.h"
 #include "platform/input.h"
@@ -60,18 +60,28 @@ TEST(EngineCalls, TheLayerThroughTheEntryTableWorksAsWithTheEngineCalledDirectly
   EXPECT_EQ(expected.codes, "99/F020 98 09");
   EXPECT_EQ(expected.value, "Hilfe");
 
-  Program caller({{"form", form()}});
-  caller.tm.tmstart();
-  EntryHost host(caller.engine, caller.h.machine());
-  TableEngineCalls calls(host.table());
-  Termpr module_layer(calls, caller.list);
-  module_layer.tmstart();  // finds the caller's engine running
-  EXPECT_EQ(module_layer.start_flag, ' ');
-  const Outcome seen = run_entry(caller, module_layer);
-  EXPECT_EQ(seen.codes, expected.codes);
-  EXPECT_EQ(seen.value, expected.value);
-  EXPECT_EQ(seen.screen, expected.screen);
-  EXPECT_FALSE(host.ended());
+  // The table of this build, and one of an earlier build whose `find` knows the entry
+  // points alone: there the layer makes the calls the named lookup stands for.
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "earlier table" : "this build's table");
+    Program caller({{"form", form()}});
+    caller.tm.tmstart();
+    EntryHost host(caller.engine, caller.h.machine());
+    OrdalisEngineEntries table = host.table();
+    if (earlier)
+      table.find = [](const OrdalisEngineEntries* t, const char* name) {
+        return std::string_view(name) == "find_named" ? nullptr : find_entry(*t, name);
+      };
+    ModuleEngineCalls calls(table);
+    Termpr module_layer(calls, caller.list);
+    module_layer.tmstart();  // finds the caller's engine running
+    EXPECT_EQ(module_layer.start_flag, ' ');
+    const Outcome seen = run_entry(caller, module_layer);
+    EXPECT_EQ(seen.codes, expected.codes);
+    EXPECT_EQ(seen.value, expected.value);
+    EXPECT_EQ(seen.screen, expected.screen);
+    EXPECT_FALSE(host.ended());
+  }
 }
 
 TEST(EngineCalls, ARunEndingInsideAnEntryTravelsAsAStatusAndIsRethrownOnTheCallersSide) {
@@ -79,7 +89,7 @@ TEST(EngineCalls, ARunEndingInsideAnEntryTravelsAsAStatusAndIsRethrownOnTheCalle
   caller.tm.tmstart();
   EntryHost host(caller.engine, caller.h.machine());
   const OrdalisEngineEntries& t = host.table();
-  TableEngineCalls calls(t);
+  ModuleEngineCalls calls(t);
   Text<2> st;
   Text<1> value;
   Text<3> function, exit_code;
@@ -107,7 +117,7 @@ TEST(EngineCalls, TheMachineThroughTheTable) {
   Program caller;
   caller.tm.tmstart();
   EntryHost host(caller.engine, caller.h.machine());
-  TableEngineCalls calls(host.table());
+  ModuleEngineCalls calls(host.table());
   const std::int32_t before = calls.time_of_day_cs();
   EXPECT_EQ(before, caller.h.machine().time_of_day_cs());
   calls.pause(40);
@@ -129,7 +139,7 @@ TEST(EngineCalls, ATableShorterThanTheModuleNeedsCountsAsNoEngine) {
   EntryHost host(caller.engine, caller.h.machine());
   OrdalisEngineEntries old = host.table();
   old.size = offsetof(OrdalisEngineEntries, time_of_day);
-  TableEngineCalls calls(old);
+  ModuleEngineCalls calls(old);
   EXPECT_FALSE(calls.engine_loaded());
   Text<2> st;
   calls.fdfindstart(st.span());

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/access/direct_calls.h"
+#include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/mask.h"
 #include "forms/engine/rarevoz.h"
@@ -54,7 +54,7 @@ struct Program {
   Rarevoz engine;
   std::vector<Held> held;
   std::vector<mask::NamedMask> list;
-  DirectEngineCalls calls{h.machine(), &engine};
+  ProgramEngineCalls calls{h.machine(), &engine};
   Termpr tm{calls, list};
 };
 

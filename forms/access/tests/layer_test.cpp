@@ -75,7 +75,7 @@ TEST(Start, AProgramCalledLaterWorksWithTheRunningEngineAndDoesNotEndIt) {
 
 TEST(Start, WithoutAnEngineTheRunEndsWithTheReturnCode) {
   platform::headless::Headless h;
-  DirectEngineCalls calls(h.machine(), nullptr);
+  ProgramEngineCalls calls(h.machine(), nullptr);
   Termpr tm(calls, {});
   tm.return_code = 7;
   const auto ended = h.run([&] { tm.tmstart(); });

@@ -1,4 +1,5 @@
 // Object search, the hit test, the raw record walk, values and colours.
+#include "forms/engine/find_named.h"
 #include "forms/engine/tests/fixture.h"
 
 namespace forms::testing {
@@ -336,20 +337,8 @@ TEST(FindNamed, LeavesEverythingAsTheCallsItStandsFor) {
           auto& one = runs[0];
           const bool found = one.e.find_named(*one.st, *one.pos, m[0], want.b, *one.name, *one.kind, steps, 2);
           auto& calls = runs[1];
-          bool found_by_calls = false;
-          for (int i = 0, restarts = 0; i < steps; ++i) {
-            calls.e.fdfindnext(*calls.st, *calls.pos, m[1], *calls.name, *calls.kind);
-            if (calls.st.str() == "00") {
-              if (calls.name.str() == want.str()) {
-                found_by_calls = true;
-                break;
-              }
-              continue;
-            }
-            if (restarts == 2) break;
-            calls.e.fdfindstart(*calls.st);
-            ++restarts;
-          }
+          const bool found_by_calls =
+              find_named_by_calls(calls.e, *calls.st, *calls.pos, m[1], want.b, *calls.name, *calls.kind, steps, 2);
           ASSERT_EQ(found, found_by_calls);
           ASSERT_EQ(one.st.str(), calls.st.str());
           ASSERT_EQ(one.name.str(), calls.name.str());
