@@ -6,6 +6,7 @@
 #include "contract/session.h"
 #include "platform/machine.h"
 #include "platform/runtime/install_files.h"
+#include "platform/shipped_files.h"
 #include "utilities/duzezore/duzezore.h"
 #include "utilities/rudavuvu/text_roll.h"
 
@@ -77,6 +78,12 @@ void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine
   calculator::register_radedu(machine.programs(), machine, engine);
   utilities::register_duzezore(machine);
   utilities::register_text_roll(machine, engine);
+}
+
+RunOptions installed_options() {
+  RunOptions options;
+  if (auto data = platform::shipped_files().data; !data.empty()) options.shipped_help = std::move(data);
+  return options;
 }
 
 int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {

@@ -30,6 +30,10 @@ struct RunOptions {
   std::optional<std::filesystem::path> shipped_help{};
 };
 
+// The options of the installed program: the help shipped with the executable; none where
+// the executable's folder is unknown.
+[[nodiscard]] RunOptions installed_options();
+
 // Adds the programs ORDALIS calls by name to the machine: the calculator ("RADEDU",
 // "radedu"), the printer test ("duzezore") and the animated text of the maker window
 // ("rudavuvu", "rodezuz1").
