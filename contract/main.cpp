@@ -22,7 +22,6 @@
 #include "platform/machine.h"
 #include "platform/printing/printer_choice.h"
 #include "platform/runtime/printer_target.h"
-#include "platform/shipped_files.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ int main(int argc, char** argv) {
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);
-        return contract::run_ordalis(machine, &engine, {.shipped_help = platform::shipped_files().data});
+        return contract::run_ordalis(machine, &engine, contract::installed_options());
       },
       *printer);
   return code;

@@ -4,8 +4,10 @@
 #include "calculator/radedu.h"
 #include "contract/screens.h"
 #include "contract/session.h"
+#include "forms/access/shipped_help.h"
 #include "platform/machine.h"
-#include "platform/runtime/install_files.h"
+#include "platform/runtime/replace_file.h"
+#include "platform/shipped_files.h"
 #include "utilities/duzezore/duzezore.h"
 #include "utilities/rudavuvu/text_roll.h"
 
@@ -39,15 +41,22 @@ void title(Session& s) {
   s.tm().help.program = masks::contract::program;
 }
 
+// Temporaries of ours that a run killed while it saved left beside the files it keeps:
+// the settings file's, with settings never saved, and the help copy's, second names of
+// the help files. Only those whose process is gone.
+void remove_stale_temporaries(Session& s, const std::filesystem::path& settings_file) {
+  runtime::remove_stale_temporaries(settings_file);
+  for (const auto* name : {&s.tm().help.library, &s.tm().help.reference}) {
+    if (!name->is_blank()) runtime::remove_stale_temporaries(std::filesystem::path(name->str()));
+  }
+}
+
 // The shipped help mask library and help reference file into the current folder, when
-// it has neither (as on a first run). Nothing is said when that cannot be done: the help
-// module then creates both files empty and finds no help.
+// it has neither (as on a first run). Nothing is said here when that cannot be done: F1
+// tries again, and says so when it fails.
 void install_help(Session& s, const std::filesystem::path& shipped) {
-  const auto& help = s.tm().help;
-  const std::filesystem::path library(help.library.str()), reference(help.reference.str());
-  const runtime::FileCopy pair[] = {{shipped / library.filename(), library},
-                                    {shipped / reference.filename(), reference}};
-  (void)runtime::install_copies(pair);
+  s.tm().shipped_help = shipped;
+  if (forms::access::help_file_missing(s.tm().help)) (void)forms::access::copy_shipped_help(s.tm().help, shipped);
 }
 
 void load_screens(Session& s) {
@@ -79,10 +88,17 @@ void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine
   utilities::register_text_roll(machine, engine);
 }
 
+RunOptions installed_options() {
+  RunOptions options;
+  if (auto data = platform::shipped_files().data; !data.empty()) options.shipped_help = std::move(data);
+  return options;
+}
+
 int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {
   Session s(machine, engine, options.settings_file);
   banner(machine.console());
   s.tm().tmstart();
+  remove_stale_temporaries(s, options.settings_file);
   if (options.shipped_help) install_help(s, *options.shipped_help);
   title(s);
   s.contract() = Contract::fresh(s.today(), TextSettings::defaults());

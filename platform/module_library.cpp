@@ -20,6 +20,12 @@ std::string not_loadable_message(const std::filesystem::path& path, std::string_
 
 const ModuleInterface* load_module_interface(const std::filesystem::path& path, const char* entry_symbol,
                                              std::uint32_t version, std::uint32_t size, std::string& error) {
+  if (!path.is_absolute()) {
+    // Only the executable's own folder holds our modules; a relative path would be looked
+    // up in the working folder or the library path.
+    error = "der Ordner des Programms ist unbekannt: " + path.string();
+    return nullptr;
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     error = "das Modul fehlt: " + path.string();

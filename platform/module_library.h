@@ -35,7 +35,8 @@ using ModuleInterfaceEntry = const ModuleInterface*();
 // out may live until the end) and returns the table its entry gives, checked against
 // `version` and `size`. nullptr with a German message in `error` when the module is
 // missing, cannot be loaded (a library it needs is missing), has no entry or is from
-// another version. A module already loaded is not loaded twice.
+// another version, and when `path` is not absolute (a module path made from a program
+// folder that is unknown). A module already loaded is not loaded twice.
 [[nodiscard]] const ModuleInterface* load_module_interface(const std::filesystem::path& path, const char* entry_symbol,
                                                            std::uint32_t version, std::uint32_t size,
                                                            std::string& error);

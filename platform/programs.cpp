@@ -54,6 +54,7 @@ ModuleLoader::ModuleLoader(std::filesystem::path directory) : directory_(std::mo
 
 std::optional<int> ModuleLoader::call(std::string_view file_name, const void* host, std::span<char> parameter) {
   // Only a plain file name in the program's own directory is ever loaded.
+  if (!directory_.is_absolute()) return std::nullopt;
   if (file_name.empty() || file_name.find('/') != std::string_view::npos || file_name == "." || file_name == "..")
     return std::nullopt;
   const std::filesystem::path path = directory_ / std::filesystem::path(std::string(file_name));
@@ -70,10 +71,10 @@ std::optional<int> ModuleLoader::call(std::string_view file_name, const void* ho
   return entry(host, parameter.data(), parameter.size());
 }
 
-std::filesystem::path executable_directory() {
+std::optional<std::filesystem::path> executable_directory() {
   std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path(ec);
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || !exe.is_absolute()) return std::nullopt;
   return exe.parent_path();
 }
 

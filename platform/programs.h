@@ -2,7 +2,8 @@
 // Calling programs by name, as the run-time support does: programs linked into the
 // executable ("RADEDU", "duzezore", ...), which keep their data between calls until the
 // caller releases them, and loadable modules found by file name ("pictoaid.dle") next to
-// the executable, loaded for one call and unloaded right after it.
+// the executable, loaded for one call and unloaded right after it. Modules come only from
+// the executable's own folder as the kernel reports it, never from the working folder.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -63,14 +64,18 @@ class ModuleLoader {
 
   // Loads `file_name` (a plain file name, no directories) from the directory, calls its
   // entry with `host` and the parameter, and unloads it again, so that every call starts
-  // afresh. nullopt: the module cannot be loaded (missing, not a module, no entry).
+  // afresh. nullopt: the module cannot be loaded (missing, not a module, no entry), and
+  // always when the directory is not an absolute path (empty: the program's folder is
+  // unknown).
   std::optional<int> call(std::string_view file_name, const void* host, std::span<char> parameter);
 
  private:
   std::filesystem::path directory_;
 };
 
-// The directory of the running executable (for the module loader).
-[[nodiscard]] std::filesystem::path executable_directory();
+// The directory of the running executable, as the kernel tells it (/proc/self/exe);
+// nullopt where it does not (no /proc: a chroot, a container, a sandbox). The working
+// folder is no stand-in: anyone may have put files there.
+[[nodiscard]] std::optional<std::filesystem::path> executable_directory();
 
 }  // namespace platform

@@ -26,6 +26,9 @@ ShippedFiles shipped_files(const std::filesystem::path& executable_dir, const In
   return {installed_or_beside(executable_dir, layout.modules), installed_or_beside(executable_dir, layout.data)};
 }
 
-ShippedFiles shipped_files() { return shipped_files(executable_directory(), installed_layout()); }
+ShippedFiles shipped_files() {
+  const auto dir = executable_directory();
+  return dir ? shipped_files(*dir, installed_layout()) : ShippedFiles{};
+}
 
 }  // namespace platform

@@ -312,7 +312,7 @@ void count_instructions(const std::string& term, const char* before, const std::
     std::fprintf(stderr, "valgrind is not installed: no instruction counts\n");
     return;
   }
-  const std::filesystem::path dir = platform::executable_directory();
+  const std::filesystem::path dir = platform::executable_directory().value_or(std::filesystem::path{});
   try {
     auto floor = std::async(std::launch::async,
                             [&] { return floor_instructions_per_key(*tool, dir / "ordalis-bench-floor", term); });
@@ -361,7 +361,7 @@ Figures measure(const std::string& term) {
 
   // The runs of this build, of an older one where one is named, and of the floor program
   // take turns, so that the load of the machine falls on all alike.
-  const std::filesystem::path dir = platform::executable_directory();
+  const std::filesystem::path dir = platform::executable_directory().value_or(std::filesystem::path{});
   const char* before = std::getenv("ORDALIS_BENCH_BEFORE");
   for (int run = 0; run < program_runs; ++run) {
     run_program(dir / "ordalis", term, keys, f, &PhaseFigures::program_ns, &PhaseFigures::program_bytes);

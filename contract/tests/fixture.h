@@ -97,7 +97,7 @@ struct OrdalisRun {
 // ORDALIS_BIN_DIR, which the test runner sets; else bin/ beside the tests' own folder.
 inline std::filesystem::path bin_dir() {
   if (const char* dir = std::getenv("ORDALIS_BIN_DIR")) return dir;
-  return platform::executable_directory().parent_path() / "bin";
+  return platform::executable_directory().value_or(std::filesystem::path{}).parent_path() / "bin";
 }
 
 // The current directory for the length of a test (ORDALIS keeps its files there).

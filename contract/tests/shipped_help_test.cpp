@@ -13,7 +13,8 @@ namespace {
 
 const std::filesystem::path bin_dir = [] {
   const char* dir = std::getenv("ORDALIS_BIN_DIR");
-  return dir != nullptr ? std::filesystem::path(dir) : platform::executable_directory();
+  return dir != nullptr ? std::filesystem::path(dir)
+                        : platform::executable_directory().value_or(std::filesystem::path{});
 }();
 bool help_module_built() { return std::filesystem::exists(bin_dir / "pictoaid.dle"); }
 

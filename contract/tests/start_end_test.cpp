@@ -1,5 +1,9 @@
 // The run from the banner to the exit: the title picture, the century in the title
 // bars, the end from every screen and the editor, the maker window, the exit code.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,6 +175,71 @@ TEST(Start, AFolderWithoutHelpFilesGetsTheShippedPairBeforeTheTitle) {
   EXPECT_TRUE(on_address_screen(own));
   EXPECT_EQ(runtime::testing::read_file(own.dir / "ordaref.idd"), "the user's references");
   EXPECT_FALSE(std::filesystem::exists(own.dir / "ordahlp.frm"));
+}
+
+// A folder that takes no new file: the start says nothing, F1 says that the help could not
+// be copied there and creates no empty files in its place, so the next F1 tries again.
+TEST(Start, AHelpCopyThatFailsIsReportedOnF1) {
+  const runtime::testing::TempDir shipped, handed;
+  runtime::testing::write_file(shipped / "ordahlp.frm", "shipped library");
+  runtime::testing::write_file(shipped / "ordaref.idd", "shipped references");
+  ASSERT_EQ(::chmod(shipped.path().c_str(), 0755), 0);  // readable by the user below
+  for (const char* name : {"ordahlp.frm", "ordaref.idd"}) ASSERT_EQ(::chmod((shipped / name).c_str(), 0644), 0);
+  // As root every folder takes files: the run is the unprivileged user's.
+  const auto status = runtime::testing::as_unprivileged(handed.path(), [&] {
+    const auto work = handed / "work";
+    std::filesystem::create_directory(work);
+    ::chmod(work.c_str(), 0555);
+    OrdalisRun r;
+    r.shipped_help = shipped.path();
+    r.title().key(keys::f(1));
+    {
+      InDirectory in(work);
+      r.run();
+    }
+    const bool reported = r.h.text(25, 1, 39) == "Dateifehler 37 beim Kopieren der Hilfe ";
+    const bool nothing_made = runtime::testing::entries(work) == 0;
+    return reported && nothing_made ? platform::file_status::success : platform::file_status::permanent_error;
+  });
+  EXPECT_EQ(status, platform::file_status::success);
+}
+
+// Temporaries of ours that a killed run left beside the settings and the help files are
+// removed at the next start: only those whose process is gone, and never the files
+// themselves, also where a temporary is a second name of one.
+TEST(Start, TemporariesOfAKilledRunAreRemoved) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string gone = std::to_string(dead), alive = std::to_string(::getppid());
+  OrdalisRun r;
+  runtime::testing::write_file(r.dir / "ordahlp.frm", "the help library");
+  struct Left {
+    std::string name;
+    bool stays;
+  };
+  const Left left[] = {
+      {".VERTRAG.DAT.ordalis-" + gone + "-Xy12Zq", false},          // settings never saved
+      {".ordahlp.frm.ordalis-" + gone + "-AbC123", false},          // a second name of the library
+      {".ordaref.idd.ordalis-" + gone + "-AbC123-journal", false},  // the journal of a new file
+      {".ordaref.idd.ordalis-" + alive + "-AbC123", true},          // a save that goes on
+      {".VERTRAG.DAT.kopie", true},                                 // not of our naming
+  };
+  for (const Left& l : left) {
+    if (l.name.starts_with(".ordahlp.frm.")) {
+      std::filesystem::create_hard_link(r.dir / "ordahlp.frm", r.dir / l.name);
+    } else {
+      runtime::testing::write_file(r.dir / l.name, "left behind");
+    }
+  }
+  {
+    InDirectory in(r.dir.path());
+    r.run();  // stops at the title picture
+  }
+  EXPECT_TRUE(on_title(r));
+  for (const Left& l : left) EXPECT_EQ(std::filesystem::exists(r.dir / l.name), l.stays) << l.name;
+  EXPECT_EQ(runtime::testing::read_file(r.dir / "ordahlp.frm"), "the help library");
+  EXPECT_EQ(std::filesystem::hard_link_count(r.dir / "ordahlp.frm"), 1U);
 }
 
 // Both lines roll into view, the company name first, three passes each with a beep; in

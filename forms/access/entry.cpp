@@ -2,9 +2,11 @@
 #include "forms/access/engine_calls.h"
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
+#include "forms/access/shipped_help.h"
 #include "forms/access/termpr.h"
 #include "platform/cp437.h"
 #include "platform/program_names.h"
+#include "platform/runtime/file_errors.h"
 
 namespace forms::access {
 
@@ -205,7 +207,22 @@ bool Termpr::call_help() {
   return status != status::refused;
 }
 
+bool Termpr::copy_missing_help() {
+  if (!shipped_help || !help_file_missing(help)) return true;
+  const runtime::InstallResult copied = copy_shipped_help(help, *shipped_help);
+  if (copied.outcome != runtime::InstallOutcome::failed) return true;
+  // Said before the help module would create both files empty and the folder would keep
+  // no help for good; nothing is created, so the next F1 tries again.
+  const platform::FileStatus status_of_copy = runtime::status_for_errno(copied.error);
+  show(joined<80>({messages::help_copy_failed_before, status_of_copy.text(), messages::help_copy_failed_after}).view());
+  return false;
+}
+
 void Termpr::tmhelp() {
+  if (!copy_missing_help()) {
+    status = status::refused;
+    return;
+  }
   if (!calls_.call_module(platform::program_names::help_module, help.bytes())) {
     show(messages::help_missing);
     status = status::refused;

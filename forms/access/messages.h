@@ -15,6 +15,10 @@ inline constexpr std::string_view pool_overflow = "TERMPR: Pufferüberlauf. Mask
 inline constexpr std::string_view zone_empty = "TERMPR: Zonenzeiger leer!";
 inline constexpr std::string_view engine_error = "RAREVOZ ERROR: ";
 inline constexpr std::string_view help_missing = "Programm PICTOAID nicht gefunden.";
+// "Dateifehler " + status + " beim Kopieren der Hilfe" when F1 finds a help file missing
+// and the shipped help cannot be copied into the folder ("Dateifehler 34 ..." disk full).
+inline constexpr std::string_view help_copy_failed_before = "Dateifehler ";
+inline constexpr std::string_view help_copy_failed_after = " beim Kopieren der Hilfe";
 // "Programm " + NAME + " nicht gefunden." for a program that cannot be called.
 inline constexpr std::string_view program_missing_before = "Programm ";
 inline constexpr std::string_view program_missing_after = " nicht gefunden.";

@@ -22,6 +22,7 @@
 // (light red on red) and wait for a key; where the engine cannot show them they go to
 // the plain console. Every operation that refused or failed leaves status "99".
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -83,6 +84,9 @@ class Termpr {
   std::int32_t delay_cs = 0;                     // wait length for tmdelaystart / tmdelaycheck
   Text<2> delay_flag{"00"};                      // "01" = elapsed
   int return_code = 0;  // the program's return code; the run ends with it when the engine is missing
+  // Where the program's shipped help files lie: F1 copies them in first when a help file
+  // is missing (shipped_help.h). None: F1 calls the help module as it is.
+  std::optional<std::filesystem::path> shipped_help{};
 
   // --- engine parameters, also used directly by the programs (fdbutdown, fdshowfield) ---
   Text<2> status{status::ok};
@@ -141,7 +145,7 @@ class Termpr {
   void tmevaluate();  // the engine's status after entry or a key wait into key, end and event codes
   void tmkeyname();   // hit_object_name of a key button into key number or end code
   void tmhotkey();    // ALT+letter on an object "#..." or "_..." whose value is that letter
-  void tmhelp();      // calls the help module with the help request block
+  void tmhelp();      // calls the help module with the help request block (the shipped help copied first)
 
   // --- messages on the status line ---
   void tmmessage();      // shows `value`, waits for a key, blanks it again
@@ -214,6 +218,8 @@ class Termpr {
   void read_environment();
   void register_keys();
   bool call_help();
+  // The shipped help into a folder that lacks a help file; false (reported) when that fails.
+  bool copy_missing_help();
 
   EngineCalls& calls_;
   std::span<const mask::NamedMask> masks_;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "help/tests/fixture.h"
+#include "platform/runtime/tests/hot_journal.h"
 
 namespace help::testing {
 namespace {
@@ -123,6 +124,38 @@ TEST(DamagedFiles, AReadOnlyFileIsReported) {
     return seen ? platform::file_status::success : platform::file_status::permanent_error;
   });
   EXPECT_EQ(status, platform::file_status::success);
+}
+
+// Help files in a folder that others may write to (as /tmp): a hot journal another account
+// put beside the library would roll its text into the user's help. It is refused and
+// reported as the library's error; the library stays as it was, byte for byte.
+TEST(DamagedFiles, AJournalAnotherAccountPutBesideTheLibraryIsRefused) {
+  const runtime::testing::ThrowawayUser other;
+  if (!other.made()) GTEST_SKIP() << other.why();
+  const runtime::testing::TempDir dir;
+  const auto shared = dir / "shared";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  HelpRun r({}, shared);
+  r.help_mask("hilfe", small_help());
+  r.reference("ORDALIS", "kunde", "", "hilfe");
+  const std::string record = r.library("hilfe").value_or("");
+  std::string injected = record;
+  ASSERT_NE(injected.find("Hilfe"), std::string::npos);
+  injected.replace(injected.find("Hilfe"), 5, "Boese");
+  const std::string journal =
+      runtime::testing::hot_journal(r.library_path(), runtime::help_library_layout, injected, record);
+  ASSERT_FALSE(journal.empty());
+  const std::string before = read_file(r.library_path());
+  const std::string planted = r.library_path().string() + "-journal";
+  ASSERT_EQ(other.run([&] { return runtime::testing::new_world_writable_file(planted, journal); }), 0);
+
+  r.h.key(keys::f(1));
+  r.entry();
+  EXPECT_EQ(r.h.text(25, 1, 29), "Dateifehler 37 bei Datei HLIB");
+  EXPECT_TRUE(read_file(r.library_path()) == before);
+  EXPECT_TRUE(read_file(planted) == journal);  // left as it is
 }
 
 TEST(DamagedFiles, AFileAnotherProgramHoldsLockedIsReported) {

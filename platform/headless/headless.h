@@ -89,7 +89,9 @@ struct Options {
   std::vector<std::string> environment{};
   bool mouse = true;
   AdapterKind adapter = AdapterKind::none;  // vga: the VGA variant with a character generator
-  std::filesystem::path module_dir = executable_directory();
+  // Where loadable modules come from: the executable's folder; empty (no module is
+  // loaded) where that is unknown.
+  std::filesystem::path module_dir = executable_directory().value_or(std::filesystem::path{});
   // The machine's printer port; null: the MemoryPrinter that printer() returns.
   PrinterPort* printer = nullptr;
 };

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime/file_errors.h"
@@ -39,6 +41,93 @@ FileStatus status_for_sqlite(sqlite3* db, int rc) {
     default:  // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_NOMEM, ...
       return fs::permanent_error;
   }
+}
+
+// --- the files SQLite keeps beside a database ---
+
+// The rollback journal, the write-ahead log and its shared-memory index: SQLite finds them
+// by name and takes them for part of the database. A hot journal or a log is rolled into
+// the database the moment it is read, whoever wrote it.
+constexpr auto side_suffixes = std::to_array<std::string_view>({"-journal", "-wal", "-shm"});
+static_assert(side_suffixes.size() == 3);
+
+// In a folder that others may write to, only a regular file of the user's own or of root's
+// is ours; a colleague's journal in a folder shared by its group is not either, since it
+// would write the colleague's pages into the user's file. In a folder of the user's own,
+// whatever is there was put there by the user.
+bool side_file_may_be_used(const struct stat& file, const struct stat& folder, uid_t user) {
+  constexpr uid_t root = 0;
+  if (!others_may_write(folder, user)) return true;
+  return S_ISREG(file.st_mode) && (file.st_uid == user || file.st_uid == root);
+}
+
+// 0 when the side file `place` names may be used, ENOENT when there is none, EACCES when it
+// may not, or the errno of a look that failed.
+int side_file_state(const Place& place) {
+  struct stat file {
+  }, folder{};
+  if (::fstatat(place.folder.get(), place.name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (::fstat(place.folder.get(), &folder) != 0) return errno;
+  return side_file_may_be_used(file, folder, ::geteuid()) ? 0 : EACCES;
+}
+
+// 0, or the errno for the first side file beside the database that may not be used.
+int check_side_files(const std::filesystem::path& database) {
+  auto place = place_of(database);
+  if (!place) return errno == ENOENT ? 0 : errno;
+  const std::string name = place->name;
+  for (const std::string_view suffix : side_suffixes) {
+    place->name = name + std::string(suffix);
+    if (const int err = side_file_state(*place); err != 0 && err != ENOENT) return err;
+  }
+  return 0;
+}
+
+// SQLite's own file layer with one change: a journal or log is opened only when it may be
+// used, also when one appears while the database is open (every transaction looks for a
+// hot journal anew). A refused one fails the statement with SQLITE_CANTOPEN and errno
+// EACCES; nothing is read from it, the database stays as it is. Registered once, as SQLite
+// keeps its file layers; the layer below keeps all its files, locks and names.
+
+int open_guarded(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+  auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+  if (name != nullptr && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0) {
+    const auto place = place_of(name);
+    int err = place ? side_file_state(*place) : errno;
+    // A missing one is only ever created anew; one that is only to be read and is not there
+    // now is not opened, so nothing put there after the look is read.
+    if (err == ENOENT && (flags & SQLITE_OPEN_CREATE) != 0) err = 0;
+    if (err != 0) {
+      file->pMethods = nullptr;
+      errno = err;
+      return SQLITE_CANTOPEN;
+    }
+  }
+  return base->xOpen(base, name, file, flags, out_flags);
+}
+
+// The help module carries a copy of this code and is unloaded after each call: each copy
+// registers under a name of its own (its address) and takes its registration back when it
+// is unloaded, so that SQLite never keeps a layer whose code is gone.
+const char* guarded_vfs() {
+  struct Guarded {
+    sqlite3_vfs vfs{};
+    std::string name;
+    Guarded() : name("ordalis-" + std::to_string(reinterpret_cast<std::uintptr_t>(this))) {
+      sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+      vfs = *base;
+      vfs.pNext = nullptr;
+      vfs.zName = name.c_str();
+      vfs.pAppData = base;
+      vfs.xOpen = open_guarded;
+      sqlite3_vfs_register(&vfs, 0);
+    }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+    ~Guarded() { sqlite3_vfs_unregister(&vfs); }
+  };
+  static const Guarded guarded;
+  return guarded.vfs.zName;
 }
 
 class Statement {
@@ -105,7 +194,7 @@ class IndexedDatabase {
   FileStatus open(const std::filesystem::path& path, bool writable, int busy_timeout_ms) {
     (void)close();
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_EXRESCODE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, guarded_vfs());
     if (rc != SQLITE_OK) return status(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busy_timeout_ms);
@@ -248,8 +337,12 @@ FileStatus IndexedFile::open(Mode mode) {
 
   // Looked at before SQLite sees the name: SQLite would create an absent file, wait on a
   // pipe, and report a directory or a missing permission only vaguely; nor does it know
-  // which symbolic links not to follow.
+  // which symbolic links not to follow, which files another account put in a folder others
+  // may write to, and that a journal beside the file is not ours to roll back. A refused
+  // one gives "37", and every file stays as it is.
   if (const int err = check_links(path_); err != 0) return status_for_errno(err);
+  if (const int err = check_owner(path_); err != 0) return status_for_errno(err);
+  if (const int err = check_side_files(path_); err != 0) return status_for_errno(err);
   const auto st = posix::stat_of(path_);
   if (!st && errno != ENOENT) return status_for_errno(errno);
   if (!st && mode != Mode::output) return fs::file_absent;

@@ -15,9 +15,12 @@
 //
 // Opening: "35" input or I-O of an absent file; "30" a file that is not one of ours (a
 // zero-byte file, a text file, another program's database, a damaged file); "39" one of
-// ours with another layout; "37" no permission (I-O of a read-only file) or a directory;
-// "61" another program holds it beyond the busy wait. Output creates the file empty,
-// replacing whatever was there.
+// ours with another layout; "37" no permission (I-O of a read-only file) or a directory,
+// and in a folder others may write to a file another account put there, or a journal,
+// log or shared-memory file beside it ("-journal", "-wal", "-shm") that is not a regular
+// file of the user's own or root's (also one that appears while the file is open: the
+// operation then fails and nothing of it is read); "61" another program holds it beyond
+// the busy wait. Output creates the file empty, replacing whatever was there.
 // Records: "22" duplicate key on write, "23" no record with the key (read, rewrite,
 // delete), "44" a record length outside the layout, "34" disk full, "30" I/O errors;
 // "47", "48", "49" an operation the open mode does not allow, "41"/"42" open twice or

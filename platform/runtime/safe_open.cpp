@@ -36,14 +36,15 @@ std::optional<Place> place_of(const std::filesystem::path& path) {
   return Place{std::move(fd), std::move(name)};
 }
 
+bool others_may_write(const struct stat& folder, uid_t user) {
+  constexpr uid_t root = 0;
+  return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != user && folder.st_uid != root);
+}
+
 bool link_may_be_followed(const struct stat& link, const struct stat& folder, uid_t user) {
   constexpr uid_t root = 0;
   if (link.st_uid == user || link.st_uid == root) return true;
-  // Someone else may write into the folder: through its group or other bits, or as its
-  // owner. Then the link may have been put there by someone else.
-  const bool others_may_write =
-      (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != user && folder.st_uid != root);
-  return !others_may_write;
+  return !others_may_write(folder, user);
 }
 
 bool group_shared(const struct stat& folder) {

@@ -39,6 +39,10 @@ struct Place {
 // nullopt with errno when the folder cannot be opened.
 [[nodiscard]] std::optional<Place> place_of(const std::filesystem::path& path);
 
+// Whether someone but `user` and root may write into the folder: through its group or other
+// bits, or as its owner. Then any name in it may have been put there by someone else.
+[[nodiscard]] bool others_may_write(const struct stat& folder, uid_t user);
+
 // Whether `user` may follow the symbolic link `link` found in the folder `folder`: a link of
 // the user's own or of root's, or one in a folder that only the user and root may write to.
 [[nodiscard]] bool link_may_be_followed(const struct stat& link, const struct stat& folder, uid_t user);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/access/tests/fixture.h"
 #include "platform/input.h"
+#include "platform/runtime/tests/test_files.h"
 
 namespace forms::access {
 namespace {
@@ -247,6 +249,47 @@ TEST(Help, F1CallsTheHelpModuleWithTheRequestAndEntryGoesOn) {
   EXPECT_EQ(e.wait(), "01/000/00");
   EXPECT_EQ(e.tm.help.library, "helplib.frm!!");
   EXPECT_TRUE(e.tm.help.field.is_blank());
+}
+
+// F1 in a folder that lacks a help file copies the program's shipped help in first, as at
+// the start (the pair or nothing, never over a file that is there), and then calls the
+// help module; with nothing shipped the help module finds the folder as it is.
+TEST(Help, F1CopiesTheShippedHelpIntoAFolderThatLacksIt) {
+  using runtime::testing::read_file;
+  using runtime::testing::write_file;
+  const runtime::testing::TempDir shipped;
+  write_file(shipped / "helplib.frm", "shipped library");
+  write_file(shipped / "helpref.idd", "shipped references");
+  struct Case {
+    const char* what;
+    std::optional<std::string> own_references;  // in the folder before F1
+    bool ships;
+    std::optional<std::string> library, references;  // after F1; nullopt: absent
+  };
+  const Case cases[] = {
+      {"neither file there", std::nullopt, true, "shipped library", "shipped references"},
+      {"references of the user's own", "own references", true, std::nullopt, "own references"},
+      {"nothing shipped", std::nullopt, false, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const runtime::testing::TempDir folder;
+    if (c.own_references) write_file(folder / "helpref.idd", *c.own_references);
+    Options o;
+    o.module_dir = stubs("answers");
+    Entry e(std::move(o));
+    e.tm.help.library = (folder / "helplib.frm").string();
+    e.tm.help.reference = (folder / "helpref.idd").string();
+    if (c.ships) e.tm.shipped_help = shipped.path();
+    e.h.key(keys::f(1)).key(keys::tab);
+    EXPECT_EQ(e.entry(), "06/000/00") << c.what;
+    EXPECT_EQ(e.tm.help.library, (folder / "helplib.frm!").string()) << c.what;  // the stub was called
+    const auto content = [&](const char* name) -> std::optional<std::string> {
+      if (!std::filesystem::exists(folder / name)) return std::nullopt;
+      return read_file(folder / name);
+    };
+    EXPECT_EQ(content("helplib.frm"), c.library) << c.what;
+    EXPECT_EQ(content("helpref.idd"), c.references) << c.what;
+  }
 }
 
 TEST(Help, ARunThatEndsInsideTheModuleEndsInTheCallerOnceTheModuleHasReturned) {

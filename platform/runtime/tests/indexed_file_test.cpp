@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/file_errors.h"
+#include "platform/runtime/tests/hot_journal.h"
 #include "platform/runtime/tests/test_files.h"
 
 namespace runtime {
@@ -272,6 +275,92 @@ TEST(IndexedFile, ADamagedFileGivesAStatusNotACrash) {
   }
   EXPECT_EQ(worst, fs::permanent_error);
   EXPECT_TRUE(f.rewrite(std::to_string(100000000000) + "y").permanent());
+}
+
+// Files another account puts beside an indexed file in a folder others may write to, under
+// the names SQLite gives the files it takes for part of the database. Nothing of them is
+// read: the file is refused with "37", and every file stays as it was.
+TEST(IndexedFile, SideFilesAnotherAccountPutBesideTheFileAreRefused) {
+  const testing::ThrowawayUser other;
+  if (!other.made()) GTEST_SKIP() << other.why();
+  const TempDir dir;
+  const auto shared = dir / "shared", group = dir / "group";
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the other account reaches the folders in it
+  std::filesystem::create_directory(shared);
+  std::filesystem::create_directory(group);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);  // as /tmp
+  ASSERT_EQ(::chown(group.c_str(), 0, other.gid()), 0);
+  ASSERT_EQ(::chmod(group.c_str(), 0770), 0);  // shared by a group the other account is in
+  const std::string key = "anschrift   ", mask = key + std::string(300, 'a'), injected = key + std::string(300, 'b');
+  {
+    IndexedFile f(shared / "ordahlp.frm", help_library_layout);
+    ASSERT_EQ(f.open_output(), fs::success);
+    ASSERT_EQ(f.write(mask), fs::success);
+  }
+  std::filesystem::copy_file(shared / "ordahlp.frm", group / "ordahlp.frm");
+  const std::string journal = testing::hot_journal(shared / "ordahlp.frm", help_library_layout, injected, mask);
+  ASSERT_FALSE(journal.empty());
+  const std::string before = read_file(shared / "ordahlp.frm");
+
+  using Plant = std::function<int(const std::string&)>;
+  const Plant regular = [&](const std::string& name) { return testing::new_world_writable_file(name, journal); };
+  const Plant fifo = [](const std::string& name) { return ::mkfifo(name.c_str(), 0666); };
+  const Plant link = [](const std::string& name) { return ::symlink("ordahlp.frm", name.c_str()); };
+  const Plant folder = [](const std::string& name) { return ::mkdir(name.c_str(), 0777); };
+  struct Case {
+    const char* what;
+    std::filesystem::path folder;
+    const char* suffix;
+    Plant plant;
+  };
+  const Case cases[] = {
+      {"a hot journal", shared, "-journal", regular},
+      {"a write-ahead log", shared, "-wal", regular},
+      {"a shared-memory index", shared, "-shm", regular},
+      {"a FIFO as journal", shared, "-journal", fifo},
+      {"a link as journal", shared, "-journal", link},
+      {"a folder as journal", shared, "-journal", folder},
+      {"a colleague's hot journal in a folder shared by its group", group, "-journal", regular},
+  };
+  for (const Case& c : cases) {
+    const auto path = c.folder / "ordahlp.frm";
+    const std::string side = path.string() + c.suffix;
+    ASSERT_EQ(other.run([&] { return c.plant(side); }), 0) << c.what;
+    struct stat planted {};
+    ASSERT_EQ(::lstat(side.c_str(), &planted), 0);
+    for (const auto open : {&IndexedFile::open_input, &IndexedFile::open_io, &IndexedFile::open_output}) {
+      IndexedFile f(path, help_library_layout);
+      EXPECT_EQ((f.*open)(), fs::permission_denied) << c.what;
+    }
+    EXPECT_TRUE(read_file(path) == before) << c.what;  // byte for byte
+    struct stat after {};
+    EXPECT_TRUE(::lstat(side.c_str(), &after) == 0 && after.st_ino == planted.st_ino &&
+                after.st_size == planted.st_size && after.st_mtim.tv_nsec == planted.st_mtim.tv_nsec)
+        << c.what;
+    EXPECT_EQ(testing::entries(c.folder), 2) << c.what;  // no temporary left behind
+    std::filesystem::remove(side);
+  }
+
+  // One that appears while the file is open is refused at the next operation.
+  const auto path = shared / "ordahlp.frm";
+  std::string record(5008, ' ');
+  IndexedFile open_file(path, help_library_layout);
+  ASSERT_EQ(open_file.open_io(), fs::success);
+  ASSERT_EQ(other.run([&] { return regular(path.string() + "-journal"); }), 0);
+  EXPECT_EQ(open_file.read(key, record).status, fs::permission_denied);
+  EXPECT_TRUE(read_file(path) == before);
+  std::filesystem::remove(path.string() + "-journal");
+  EXPECT_EQ(open_file.read(key, record).status, fs::success);
+  EXPECT_EQ(record.substr(0, mask.size()), mask);
+  EXPECT_EQ(open_file.close(), fs::success);
+
+  // The same journal as one of the user's own is rolled back, as after a crash: it is a
+  // hot journal indeed.
+  write_file(path.string() + "-journal", journal);
+  IndexedFile f(path, help_library_layout);
+  ASSERT_EQ(f.open_io(), fs::success);
+  EXPECT_EQ(f.read(key, record).status, fs::success);
+  EXPECT_EQ(record.substr(0, injected.size()), injected);
 }
 
 }  // namespace
