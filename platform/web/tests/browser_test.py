@@ -111,6 +111,18 @@ class Browser:
         self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', 'key': key, 'code': code,
                                                                'windowsVirtualKeyCode': vk, 'modifiers': modifiers})
 
+    def click(self, row, col):
+        """The left button on a cell, at its top left pixel (where the mouse driver has the cell)."""
+        left, top, scale = self.js("""
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.left, r.top, r.width / 720];""")
+        x, y = left + ((col - 1) * 9 + 0.5) * scale, top + ((row - 1) * 16 + 0.5) * scale
+        for kind, buttons in (('mouseMoved', 0), ('mousePressed', 1), ('mouseReleased', 0)):
+            event = {'type': kind, 'x': x, 'y': y, 'button': 'left' if kind != 'mouseMoved' else 'none',
+                     'buttons': buttons, 'clickCount': 1 if kind != 'mouseMoved' else 0}
+            self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', event)
+            time.sleep(0.05)
+
     def named(self, name):
         if name == 'C-Home':
             self.key(*NAMED_KEYS['Home'], modifiers=CDP_CTRL)
@@ -204,6 +216,8 @@ class BrowserTest(unittest.TestCase):
                 b.named(arg)
             elif verb == 'type':
                 b.type(arg)
+            elif verb == 'click':
+                b.click(*map(int, arg.split()))
             elif verb == 'shot':
                 self.assert_canvas_is(b, reference, arg)
             elif verb == 'print':

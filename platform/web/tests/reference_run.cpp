@@ -5,7 +5,8 @@
 //   web_reference_run STEPS BIN_DIR OUT_DIR
 //
 // STEPS has one step a line: "key NAME" (Tab, Enter, Escape, F1..F12, C-Home, M-x),
-// "type TEXT", "wait TEXT" (only the browser waits), "shot NAME" and "print" (F4). For
+// "type TEXT", "click ROW COL" (the left button on a cell, at its top left pixel), "wait
+// TEXT" (only the browser waits), "shot NAME" and "print" (F4). For
 // each shot OUT_DIR gets NAME-C-T.ppm for every blink phase (C the cursor, T blinking
 // text, 1 on, 0 off); for the print, page.txt with the rows pdftotext must find.
 #include <cstdio>
@@ -69,6 +70,10 @@ struct Run {
       if (s.verb == "key") h.key(*named_key(s.arg));
       if (s.verb == "type") h.type(s.arg);
       if (s.verb == "print") h.key(keys::f(4));
+      if (s.verb == "click") {
+        const auto blank = s.arg.find(' ');
+        h.click(std::stoi(s.arg.substr(0, blank)), std::stoi(s.arg.substr(blank + 1)));
+      }
     }
     h.run([&] { contract::run_ordalis(h.machine(), &engine, {dir / "VERTRAG.DAT", std::nullopt}); });
   }
