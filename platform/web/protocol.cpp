@@ -102,15 +102,32 @@ std::string encode_pointer(const BrowserPointer& p) {
   return out;
 }
 
-std::string encode_font(const CharacterGenerator& font) {
-  std::string out;
-  out.reserve(font_message_bytes);
-  out.push_back(static_cast<char>(ToPage::font));
-  for (int code = 0; code < 256; ++code) {
+Glyphs glyphs_of(const CharacterGenerator& font) {
+  Glyphs g{};
+  for (std::size_t code = 0; code < 256; ++code) {
     const auto glyph = font.read_glyph(static_cast<std::uint8_t>(code));
-    out.append(reinterpret_cast<const char*>(glyph.data()), glyph.size());
+    std::copy(glyph.begin(), glyph.end(), g.begin() + static_cast<std::ptrdiff_t>(code * glyph.size()));
   }
+  return g;
+}
+
+std::string encode_font(const Glyphs& glyphs) {
+  std::string out(1, static_cast<char>(ToPage::font));
+  out.append(reinterpret_cast<const char*>(glyphs.data()), glyphs.size());
   return out;
+}
+
+std::string encode_glyph_changes(const Glyphs& now, const Glyphs& shown) {
+  constexpr std::size_t lines = CharacterGenerator::glyph_lines;
+  std::string out(1, static_cast<char>(ToPage::glyphs));
+  for (std::size_t code = 0; code < 256; ++code) {
+    const auto* a = now.data() + code * lines;
+    if (std::equal(a, a + lines, shown.data() + code * lines)) continue;
+    out.push_back(static_cast<char>(code));
+    out.append(reinterpret_cast<const char*>(a), lines);
+  }
+  if (out.size() == 1) return {};
+  return out.size() < font_message_bytes ? out : encode_font(now);
 }
 
 std::string encode_beep() { return {static_cast<char>(ToPage::beep)}; }

@@ -13,6 +13,9 @@
 //   download  04 size (u32), the file's name (UTF-8); then `size` bytes in one or more
 //             05 messages. The page saves or opens the file as the browser does.
 //   ended     06, the German text the page shows: the run is over.
+//   glyphs    07, then (code, 16 bytes) for each glyph that changed since the font or
+//             the glyphs sent before: the check boxes' pictures and the graphic pointer
+//             change a few glyphs at a time.
 //
 //   state     cursor row, column (0-based), first and last scan line of the cursor
 //             (first > last: none), pointer row and column (1-based), bits: 0 cursor
@@ -48,7 +51,8 @@ enum class ToPage : std::uint8_t {
   beep = 0x03,
   download = 0x04,
   download_part = 0x05,
-  ended = 0x06
+  ended = 0x06,
+  glyphs = 0x07
 };
 enum class FromPage : std::uint8_t { key = 0x10, pointer = 0x11 };
 
@@ -108,7 +112,14 @@ using FromPageMessage = std::variant<BrowserKey, BrowserPointer>;
 [[nodiscard]] std::string encode_pointer(const BrowserPointer& pointer);
 
 // --- to the page ---
-[[nodiscard]] std::string encode_font(const CharacterGenerator& font);
+// The glyphs of all 256 codes, 16 bytes each, as the page keeps them.
+using Glyphs = std::array<std::uint8_t, 256 * CharacterGenerator::glyph_lines>;
+[[nodiscard]] Glyphs glyphs_of(const CharacterGenerator& font);
+[[nodiscard]] std::string encode_font(const Glyphs& glyphs);
+[[nodiscard]] inline std::string encode_font(const CharacterGenerator& font) { return encode_font(glyphs_of(font)); }
+// What takes the page from the glyphs `shown` to `now`: the glyphs that differ, or the
+// whole font where that is shorter; empty when none differs.
+[[nodiscard]] std::string encode_glyph_changes(const Glyphs& now, const Glyphs& shown);
 [[nodiscard]] std::string encode_beep();
 [[nodiscard]] std::string encode_ended(std::string_view utf8);
 // The download of a file: its first message and the parts that follow.

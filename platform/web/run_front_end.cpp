@@ -64,7 +64,9 @@ void RunFrontEnd::send(const std::string& message) {
 
 void RunFrontEnd::present(const Frame& frame) {
   if (font_.changes() != sent_font_changes_) {
-    send(encode_font(font_));
+    const Glyphs now = glyphs_of(font_);
+    send(shown_anything_ ? encode_glyph_changes(now, sent_glyphs_) : encode_font(now));
+    sent_glyphs_ = now;
     sent_font_changes_ = font_.changes();
   }
   const ScreenState state = screen_state(frame);

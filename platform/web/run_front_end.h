@@ -54,6 +54,7 @@ class RunFrontEnd final : public FrontEnd {
   bool gone_ = false;  // the server closed the channel
   CharacterGenerator font_;
   std::uint64_t sent_font_changes_ = ~std::uint64_t{0};
+  Glyphs sent_glyphs_{};  // what the page has
   std::array<std::uint8_t, video::screen_bytes> shown_{};
   ScreenState shown_state_{};
   bool shown_anything_ = false;

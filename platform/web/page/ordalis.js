@@ -11,7 +11,7 @@
     [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
     [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
   ];
-  const TO_PAGE = { font: 0x01, update: 0x02, beep: 0x03, download: 0x04, downloadPart: 0x05, ended: 0x06 };
+  const TO_PAGE = { font: 0x01, update: 0x02, beep: 0x03, download: 0x04, downloadPart: 0x05, ended: 0x06, glyphs: 0x07 };
   const FROM_PAGE = { key: 0x10, pointer: 0x11 };
   const MOD = { shift: 0x01, ctrl: 0x02, alt: 0x04, altgr: 0x08, numLock: 0x10, meta: 0x20 };
   const STATE = { cursorVisible: 0x01, blink: 0x02, monochrome: 0x04, pointerVisible: 0x08, mouseInstalled: 0x10 };
@@ -232,6 +232,16 @@
         font.set(m.subarray(1));
         markAll();
         break;
+      case TO_PAGE.glyphs: {
+        // (code, 16 lines) each: the cells that show a changed glyph are drawn anew.
+        const changed = new Set();
+        for (let at = 1; at + 1 + CELL_H <= m.length; at += 1 + CELL_H) {
+          font.set(m.subarray(at + 1, at + 1 + CELL_H), m[at] * CELL_H);
+          changed.add(m[at]);
+        }
+        for (let i = 0; i < CELLS; ++i) if (changed.has(cells[i * 2])) dirty.add(i);
+        break;
+      }
       case TO_PAGE.update:
         applyUpdate(m);
         started = true;

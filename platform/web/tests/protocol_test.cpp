@@ -126,6 +126,16 @@ TEST(Protocol, TheFontGoesWholeAndADownloadInParts) {
   EXPECT_EQ(static_cast<std::uint8_t>(m[1 + 0xCF * 16 + 3]), 0xA5);
   EXPECT_EQ(static_cast<std::uint8_t>(m[1 + 0xCF * 16 + 2]), 0x00);
 
+  // Changed glyphs alone, and the whole font again once that is shorter.
+  const Glyphs before = glyphs_of(CharacterGenerator{});
+  const std::string changes = encode_glyph_changes(glyphs_of(font), before);
+  ASSERT_EQ(changes.size(), 1u + 1 + 16);
+  EXPECT_EQ(changes.substr(0, 2), "\x07\xCF");
+  EXPECT_EQ(encode_glyph_changes(before, before), "");
+  Glyphs inverted = before;
+  for (auto& b : inverted) b = static_cast<std::uint8_t>(~b);
+  EXPECT_EQ(encode_glyph_changes(inverted, before), encode_font(inverted));
+
   EXPECT_EQ(encode_download_start("Vertrag-1.pdf", 0x012345), std::string("\x04\x45\x23\x01\x00Vertrag-1.pdf", 18));
   EXPECT_EQ(encode_download_part(std::string(download_part_bytes + 10, 'x')).size(), 1 + download_part_bytes);
   EXPECT_EQ(encode_ended("ORDALIS ist beendet."), "\x06ORDALIS ist beendet.");

@@ -67,18 +67,18 @@ TEST_F(Channel, ThePageGetsTheFontOnceAndThenOnlyWhatChanged) {
   ASSERT_TRUE(apply_update(bytes(got[0]), shown, state));
   EXPECT_EQ(shown, cells);
 
-  // A glyph changed by the program: the font again.
+  // A glyph changed by the program: that glyph.
   CharacterGenerator::Glyph g{};
   g[0] = 0xFF;
   fe.character_generator()->write_glyph(0xCF, g);
   fe.present(frame);
   got = received();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0][0], '\x01');
+  EXPECT_EQ(got[0].substr(0, 3), "\x07\xCF\xFF");
 
   fe.beep();
   EXPECT_EQ(received(), std::vector<std::string>{"\x03"});
-  EXPECT_EQ(fe.bytes_sent(), font_message_bytes * 2 + 2 + state_bytes + 4 + video::screen_bytes + 8 + 1);
+  EXPECT_EQ(fe.bytes_sent(), font_message_bytes + 2 + state_bytes + 4 + video::screen_bytes + 8 + 18 + 1);
 }
 
 TEST_F(Channel, KeysAndThePointerFromThePageBecomeInput) {
