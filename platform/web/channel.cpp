@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/interruption.h"
+
 namespace platform::web {
 
 bool is_channel(int fd) {
@@ -20,7 +22,8 @@ bool send_message(int fd, std::string_view message) {
   for (;;) {
     const ssize_t n = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
     if (n >= 0) return static_cast<std::size_t>(n) == message.size();
-    if (errno != EINTR) return false;
+    // A terminating signal ends the wait for a server that takes nothing.
+    if (errno != EINTR || interruption::requested()) return false;
   }
 }
 

@@ -16,7 +16,8 @@ inline constexpr int run_channel_fd = 3;
 [[nodiscard]] bool is_channel(int fd);
 
 // Sends one message whole; false when the other side is gone. Blocks while the other
-// side has not taken what came before (the server forwards one message at a time).
+// side has not taken what came before (the server forwards one message at a time), but
+// not past a terminating signal (platform/interruption.h).
 bool send_message(int fd, std::string_view message);
 
 // Receives one message without waiting: the message, an empty optional when none is
