@@ -180,6 +180,7 @@ void WebBrowser(benchmark::State& state) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args{"/usr/bin/python3", ORDALIS_WEB_BROWSER_BENCH, ordalis, ORDALIS_WEB_TEST_DIR};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;

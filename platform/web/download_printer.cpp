@@ -1,8 +1,7 @@
 #include "platform/web/download_printer.h"
 
-#include <time.h>
-
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <system_error>

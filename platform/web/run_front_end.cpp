@@ -1,11 +1,11 @@
 #include "platform/web/run_front_end.h"
 
 #include <poll.h>
-#include <time.h>
 
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <ctime>
 
 #include "platform/interruption.h"
 #include "platform/web/browser_keys.h"

@@ -56,6 +56,7 @@ std::optional<pid_t> start_run(const std::string& program, int channel, const st
 
   std::vector<char*> argv{const_cast<char*>("ordalis"), nullptr};
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = 0;

@@ -1,7 +1,6 @@
 #include "platform/web/server.h"
 
 #include <openssl/evp.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
@@ -14,6 +13,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -327,7 +327,11 @@ class RunSession final : public RunLink, public Connection, public std::enable_s
   }
   ~RunSession() override {
     close_channel();
-    if (pid_) server_.end_run(*pid_);
+    try {
+      if (pid_) server_.end_run(*pid_);  // its timer may not be had: then SIGTERM alone
+    } catch (...) {
+      // nothing more to do for a run whose page is gone
+    }
     server_.session_closed();
   }
   RunSession(const RunSession&) = delete;
@@ -412,7 +416,7 @@ class RunSession final : public RunLink, public Connection, public std::enable_s
 
   void on_run_readable(beast::error_code ec) {
     if (ec || !channel_.is_open()) return;
-    const Received r = receive_message(channel_.native_handle(), max_to_page_bytes);
+    Received r = receive_message(channel_.native_handle(), max_to_page_bytes);
     if (r.oversized) {
       // Not a run of this program: it ends.
       if (pid_) ::kill(*pid_, SIGKILL);
