@@ -1,9 +1,10 @@
 // The executable ORDALIS: the contract application in the user's terminal (or with
-// --window in a window of its own), printing to
+// --window in a window of its own, or with --serve in browser tabs, a run each), printing to
 // the target ORDALIS_PRINTER names (the file "LPT1.PRN" when it is not set; "pdf:PATH"
 // and "lp" / "lp:QUEUE" for a PDF file or a CUPS queue), with the help module and the
 // help files it is shipped with (beside it, or installed). The window and the PDF and
-// CUPS targets are modules of their own, loaded only by a run that needs them.
+// CUPS targets are modules of their own, loaded only by a run that needs them. A run in
+// the browser prints to a PDF download unless a target is named.
 //
 // Each option stands for a setting and is given to the run as that setting, so that the
 // engine, the help module and the printer find it where they look for the setting.
@@ -22,6 +23,10 @@
 #include "platform/machine.h"
 #include "platform/printing/printer_choice.h"
 #include "platform/runtime/printer_target.h"
+#include "platform/shipped_files.h"
+#include "platform/web/access.h"
+#include "platform/web/download_printer.h"
+#include "platform/web/run_process.h"
 
 namespace {
 
@@ -48,6 +53,16 @@ constexpr std::string_view usage =
     "      --window                 in einem eigenen Fenster, wie ein VGA-Bildschirm\n"
     "                               (ORDALIS_DISPLAY=window)\n"
     "      --terminal               im Terminal (ORDALIS_DISPLAY=terminal; so ohne Angabe)\n"
+    "      --serve[=ADRESSE:PORT]   im Browser: lauscht auf ADRESSE:PORT (ORDALIS_SERVE; sonst\n"
+    "                               127.0.0.1:8437), jeder Tab bekommt seinen eigenen Lauf;\n"
+    "                               gedruckt wird ein PDF zum Herunterladen\n"
+    "      --token-file=DATEI       Zugangsschlüssel aus DATEI statt eines neuen\n"
+    "                               (ORDALIS_TOKEN_FILE)\n"
+    "      --tls-cert=DATEI         TLS-Zertifikat (PEM) für HTTPS; nötig außerhalb von\n"
+    "                               127.0.0.1 (ORDALIS_TLS_CERT)\n"
+    "      --tls-key=DATEI          sein privater Schlüssel (ORDALIS_TLS_KEY)\n"
+    "      --max-runs=ANZAHL        höchstens so viele Läufe zugleich (ORDALIS_MAX_RUNS;\n"
+    "                               sonst 10)\n"
     "  -h, --help                   diese Hilfe zeigen\n"
     "      --version                Version und Build zeigen\n"
     "\n"
@@ -66,6 +81,11 @@ constexpr cl::OptionSpec options[] = {
     {.name = "--developer"},
     {.name = "--window"},
     {.name = "--terminal"},
+    {.name = "--serve", .value = "ADRESSE:PORT", .value_optional = true},
+    {.name = "--token-file", .value = "DATEI"},
+    {.name = "--tls-cert", .value = "DATEI"},
+    {.name = "--tls-key", .value = "DATEI"},
+    {.name = "--max-runs", .value = "ANZAHL"},
 };
 
 // The setting each option stands for. The engine's settings take their values in upper
@@ -73,7 +93,8 @@ constexpr cl::OptionSpec options[] = {
 struct Setting {
   std::string_view option;
   const char* variable;
-  const char* fixed_value;  // for an option without a value; nullptr: the option's value
+  const char*
+      fixed_value;  // for an option without a value (or without its optional value); nullptr: the option's value
   bool upper_case;
 };
 constexpr Setting settings[] = {
@@ -83,6 +104,11 @@ constexpr Setting settings[] = {
     {"--developer", "FDHELP", "ON", false},
     {"--window", "ORDALIS_DISPLAY", "window", false},
     {"--terminal", "ORDALIS_DISPLAY", "terminal", false},
+    {"--serve", platform::web::serve_setting, platform::web::default_listen_address.data(), false},
+    {"--token-file", platform::web::token_file_setting, nullptr, false},
+    {"--tls-cert", platform::web::tls_cert_setting, nullptr, false},
+    {"--tls-key", platform::web::tls_key_setting, nullptr, false},
+    {"--max-runs", platform::web::max_runs_setting, nullptr, false},
 };
 static_assert(std::size(settings) == std::size(options));
 
@@ -96,9 +122,9 @@ std::string upper(std::string_view s) {
 void apply(const cl::Given& given) {
   for (const auto& s : settings) {
     if (s.option != given.name) continue;
-    const std::string value = s.fixed_value  ? std::string(s.fixed_value)
-                              : s.upper_case ? upper(given.value)
-                                             : std::string(given.value);
+    const std::string value = s.fixed_value && given.value.empty() ? std::string(s.fixed_value)
+                              : s.upper_case                       ? upper(given.value)
+                                                                   : std::string(given.value);
     ::setenv(s.variable, value.c_str(), 1);
   }
 }
@@ -112,8 +138,10 @@ int main(int argc, char** argv) {
   if (parsed.exit_code) return *parsed.exit_code;
   for (const auto& given : parsed.options) apply(given);
 
-  const auto printer =
-      printing::make_printer(runtime::printer_setting(platform::process_environment()), contract::printed_title);
+  const auto environment = platform::process_environment();
+  const auto printer = platform::web::prints_to_browser(environment)
+                           ? platform::web::make_download_printer(contract::printed_title)
+                           : printing::make_printer(runtime::printer_setting(environment), contract::printed_title);
   const int code = platform::run_on_display(
       [](platform::Machine& machine) {
         forms::Rarevoz engine(machine);

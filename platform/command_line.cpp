@@ -48,6 +48,9 @@ bool take_option(const Program& program, const OptionSpec& option, std::string_v
   std::string_view value;
   if (inline_value) {
     value = argument.substr(equals + 1);
+  } else if (option.value_optional) {
+    parsed.options.push_back({option.name, {}});
+    return true;
   } else if (i + 1 < args.size()) {
     value = args[++i];
   }

@@ -10,7 +10,8 @@
 //   if (parsed.exit_code) return *parsed.exit_code;
 //   for (const auto& o : parsed.options) ...
 //
-// Options are long ones, "--name=value" or "--name value"; "--" ends them.
+// Options are long ones, "--name=value" or "--name value"; "--" ends them. An option whose
+// value is optional takes one only as "--name=value".
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -34,6 +35,7 @@ struct OptionSpec {
   std::string_view name;                        // "--printer"
   std::string_view value{};                     // what the value is called in messages; empty: no value
   std::span<const std::string_view> choices{};  // the values allowed (any case); empty: any
+  bool value_optional = false;                  // "--name" alone takes no value ("--name=value" does)
 };
 
 struct Given {

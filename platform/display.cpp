@@ -5,6 +5,7 @@
 
 #include "platform/shipped_files.h"
 #include "platform/terminal/session.h"
+#include "platform/web/session.h"
 #include "platform/window/module.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ using terminal::print_message;
 std::optional<Display> choose_display(std::string_view setting, std::string& error) {
   if (setting == "window") return Display::window;
   if (setting == "terminal" || setting.empty()) return Display::terminal;
+  if (setting == "browser") return Display::browser;
   error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
   return std::nullopt;
 }
@@ -27,27 +29,29 @@ int run_window_session(const std::function<int(Machine&)>& program, PrinterPort&
     print_message(module ? error : "Kein Fenster möglich: " + error);
     return terminal::no_terminal_exit_code;
   }
-  int exit_code = 0;
-  std::string message;
-  {
-    SystemClock clock;
-    try {
-      Machine machine(*front_end, clock, printer, process_environment());
-      exit_code = program(machine);
-    } catch (const RunEnded& e) {
-      exit_code = e.exit_code;
-      message = e.message;
-    } catch (const std::exception& e) {
-      exit_code = terminal::internal_error_exit_code;
-      message = std::string("Interner Fehler: ") + e.what();
-    } catch (...) {
-      exit_code = terminal::internal_error_exit_code;
-      message = "Interner Fehler.";
-    }
-    front_end.reset();
+  const RunOutcome outcome = run_program(*front_end, program, printer);
+  front_end.reset();
+  print_message(outcome.message);
+  return outcome.exit_code;
+}
+
+RunOutcome run_program(FrontEnd& front_end, const std::function<int(Machine&)>& program, PrinterPort& printer) {
+  RunOutcome outcome;
+  SystemClock clock;
+  try {
+    Machine machine(front_end, clock, printer, process_environment());
+    outcome.exit_code = program(machine);
+  } catch (const RunEnded& e) {
+    outcome.exit_code = e.exit_code;
+    outcome.message = e.message;
+  } catch (const std::exception& e) {
+    outcome.exit_code = terminal::internal_error_exit_code;
+    outcome.message = std::string("Interner Fehler: ") + e.what();
+  } catch (...) {
+    outcome.exit_code = terminal::internal_error_exit_code;
+    outcome.message = "Interner Fehler.";
   }
-  print_message(message);
-  return exit_code;
+  return outcome;
 }
 
 int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& printer) {
@@ -58,7 +62,9 @@ int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& pri
     print_message(error);
     return usage_exit_code;
   }
+  if (web::serving_requested()) return web::serve_from_settings();
   if (*display == Display::window) return run_window_session(program, printer);
+  if (*display == Display::browser) return web::run_browser_session(program, printer);
   return terminal::run_session(program, printer);
 }
 

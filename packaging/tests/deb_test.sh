@@ -31,7 +31,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # Computed from the binaries: cairo, libcups and SDL2 from the modules, which ORDALIS
 # loads only when a run needs them.
-for library in libc6 libstdc++6 libsqlite3-0 libcairo2 libcups2 libsdl2-2.0-0; do
+for library in libc6 libstdc++6 libsqlite3-0 libcairo2 libcups2 libsdl2-2.0-0 libssl3; do
   [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks $library with its version: $depends"
 done
 [[ "$depends" == *-dev* ]] && fail "Depends names a development package: $depends"
@@ -44,7 +44,7 @@ echo "control: ordalis $version-1, Depends: $depends"
 # --- the files ---
 dpkg -c "$deb" >"$work/contents"
 expected=(./usr/bin/ordalis ./usr/bin/ordamask ./usr/bin/ordaprint ./usr/lib/ordalis/pictoaid.dle
-  ./usr/lib/ordalis/window.so ./usr/lib/ordalis/print.so
+  ./usr/lib/ordalis/window.so ./usr/lib/ordalis/print.so ./usr/lib/ordalis/web.so
   ./usr/share/ordalis/ordahlp.frm ./usr/share/ordalis/ordaref.idd
   ./usr/share/man/man1/ordalis.1.gz ./usr/share/man/man1/ordamask.1.gz ./usr/share/man/man1/ordaprint.1.gz
   ./usr/share/man/de/man1/ordalis.1.gz ./usr/share/man/de/man1/ordamask.1.gz ./usr/share/man/de/man1/ordaprint.1.gz
@@ -58,9 +58,10 @@ dpkg-deb -x "$deb" "$work/unpacked"
 file "$work/unpacked/usr/bin/ordalis" | grep -q ", stripped" || fail "ordalis is not stripped"
 # A start in the terminal loads none of the window's and the printer targets' libraries.
 needed=$(readelf -d "$work/unpacked/usr/bin/ordalis" | grep NEEDED)
-grep -Eq "SDL|cups|cairo|fontconfig" <<<"$needed" && fail "ordalis itself needs what only its modules need: $needed"
+grep -Eq "SDL|cups|cairo|fontconfig|ssl|crypto" <<<"$needed" && fail "ordalis itself needs what only its modules need: $needed"
 readelf -d "$work/unpacked/usr/lib/ordalis/window.so" | grep -q "NEEDED.*libSDL2" || fail "window.so needs no SDL2"
 readelf -d "$work/unpacked/usr/lib/ordalis/print.so" | grep -q "NEEDED.*libcups" || fail "print.so needs no libcups"
+readelf -d "$work/unpacked/usr/lib/ordalis/web.so" | grep -q "NEEDED.*libssl" || fail "web.so needs no libssl"
 echo "dpkg -c: ${#expected[@]} files, owned by root, the programs stripped, SDL2 and libcups only in the modules"
 # Nothing to do on installing or removing: no ld.so path gets a library (the modules are
 # loaded by file name).

@@ -31,6 +31,7 @@ echo other >"$root/share/man/man1/other.1"
 
 # --- the files, exactly ---
 expected=(bin/ordalis bin/ordamask bin/ordaprint lib/ordalis/pictoaid.dle lib/ordalis/window.so lib/ordalis/print.so
+  lib/ordalis/web.so
   share/ordalis/ordahlp.frm share/ordalis/ordaref.idd
   share/man/man1/ordalis.1.gz share/man/man1/ordamask.1.gz share/man/man1/ordaprint.1.gz share/man/man1/other.1
   share/man/de/man1/ordalis.1.gz share/man/de/man1/ordamask.1.gz share/man/de/man1/ordaprint.1.gz

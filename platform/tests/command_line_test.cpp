@@ -12,6 +12,7 @@ constexpr OptionSpec options[] = {
     {.name = "--printer", .value = "ZIEL"},
     {.name = "--video", .value = "bios oder compatible", .choices = video_choices},
     {.name = "--developer"},
+    {.name = "--serve", .value = "ADRESSE:PORT", .value_optional = true},
 };
 constexpr Program program{.name = "prog", .version = "1.4 (Build abc)", .usage = "Aufruf: prog [OPTION]...\n"};
 
@@ -99,6 +100,14 @@ TEST(CommandLine, OptionsAndOperandsInTheOrderGiven) {
   ASSERT_FALSE(c.parsed.exit_code) << c.err;
   EXPECT_EQ(c.parsed.options.size(), 1u);
   EXPECT_EQ(c.parsed.operands, (std::vector<std::string_view>{"render", "x", "--ansi"}));
+
+  // An optional value is taken only after "=": the next argument stays an operand.
+  const auto o = run({"--serve", "x", "--serve=[::1]:80"}, Operands::any);
+  ASSERT_FALSE(o.parsed.exit_code) << o.err;
+  ASSERT_EQ(o.parsed.options.size(), 2u);
+  EXPECT_EQ(o.parsed.options[0].value, "");
+  EXPECT_EQ(o.parsed.options[1].value, "[::1]:80");
+  EXPECT_EQ(o.parsed.operands, (std::vector<std::string_view>{"x"}));
 }
 
 TEST(CommandLine, AnUnwritableHelpIsAFailure) {

@@ -12,8 +12,8 @@ TEST(Display, TheTerminalUnlessTheWindowIsAskedFor) {
     std::optional<Display> want;
   };
   const Case cases[] = {
-      {"", Display::terminal},   {"terminal", Display::terminal}, {"window", Display::window},
-      {"Fenster", std::nullopt}, {"WINDOW", std::nullopt},
+      {"", Display::terminal},       {"terminal", Display::terminal}, {"window", Display::window},
+      {"browser", Display::browser}, {"Fenster", std::nullopt},       {"WINDOW", std::nullopt},
   };
   for (const auto& c : cases) {
     std::string error;
