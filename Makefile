@@ -18,14 +18,21 @@ FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 PREFIX      ?= /usr/local
 
-.PHONY: all deps packages configure check run run-window test test-builds test-suites test-plain test-asan \
+.PHONY: all deps packages configure generated check run run-window test gate test-suites test-plain test-asan \
         style format asan fuzz fuzz-smoke bench golden install uninstall deb clean
 
 # What `packages` does: install for make run and make test, check for everything else.
 PACKAGES_MODE := $(if $(filter run run-window test,$(MAKECMDGOALS)),install,check)
+# cmake --build takes the job pool of a parallel make, or JOBS jobs of its own.
+BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS))
 
-all: configure
-	+cmake --build $(BUILD) $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS))
+all: generated
+	+cmake --build $(BUILD) $(BUILD_JOBS)
+
+# The generated headers alone (the masks), all that clang-tidy needs beside the
+# configured build.
+generated: configure
+	+cmake --build $(BUILD) --target ordalis_generated $(BUILD_JOBS)
 
 deps:
 	@./scripts/ensure-deps.sh install
@@ -53,15 +60,15 @@ run-window: all
 	@mkdir -p run
 	@cd run && ../$(BUILD)/bin/ordalis --window
 
-# The gate. Its three builds share one pool of JOBS jobs. Then three things run side by
-# side, each on its finished build, each one's output shown when it is done: the plain
-# tests and then the same under ASan+UBSan (which mostly wait for screens, schedulers and
-# files), the style check (clang-tidy, busy), and the fuzz targets (busy, FUZZ_SECONDS).
+# The gate. Its three builds share one pool of JOBS jobs; each check starts as soon as
+# what it needs is there, and its output is shown when it is done: the style check once
+# the headers are generated, the plain tests and then the same under ASan+UBSan (which
+# mostly wait for screens, schedulers and files) once both builds are done, the fuzz
+# targets (FUZZ_SECONDS each) once theirs is.
 test: packages
-	@$(MAKE) --no-print-directory -j$(JOBS) test-builds
-	@$(MAKE) --no-print-directory -j3 --output-sync=target test-suites style fuzz-smoke
+	@$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target gate
 
-test-builds: all asan fuzz
+gate: style test-suites fuzz-smoke
 
 test-suites: all asan
 	$(PLAIN_TESTS)
@@ -71,13 +78,13 @@ test-plain: check
 
 asan: packages
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORDALIS_SANITIZE=ON -DORDALIS_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	+cmake --build $(ASAN_BUILD) $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS))
+	+cmake --build $(ASAN_BUILD) $(BUILD_JOBS)
 
 test-asan: asan
 	$(ASAN_TESTS)
 
 # The format of the whole tree, and clang-tidy on what changed against main (scripts/check-style.sh).
-style: all
+style: generated
 	@./scripts/check-style.sh $(BUILD) $(JOBS)
 
 # Formats every C++ file of the tree with the committed .clang-format.
@@ -86,7 +93,7 @@ format: packages
 
 fuzz: packages
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDALIS_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
-	+cmake --build $(FUZZ_BUILD) $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS))
+	+cmake --build $(FUZZ_BUILD) $(BUILD_JOBS)
 
 # Runs every fuzz target for a bounded time (FUZZ_SECONDS each), JOBS of them at once.
 fuzz-smoke: fuzz
