@@ -309,11 +309,11 @@ class CupsScheduler {
     EnvironmentChanges(const EnvironmentChanges&) = delete;
     EnvironmentChanges& operator=(const EnvironmentChanges&) = delete;
     ~EnvironmentChanges() {
-      for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-        if (it->second) {
-          ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      for (const auto& [name, value] : saved_) {
+        if (value) {
+          ::setenv(name.c_str(), value->c_str(), 1);
         } else {
-          ::unsetenv(it->first.c_str());
+          ::unsetenv(name.c_str());
         }
       }
     }
@@ -327,7 +327,11 @@ class CupsScheduler {
     }
 
    private:
+    // The value before the first change of a name is the one put back.
     void save(const std::string& name) {
+      for (const auto& entry : saved_) {
+        if (entry.first == name) return;
+      }
       const char* old = std::getenv(name.c_str());
       saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
     }
