@@ -1,6 +1,15 @@
-# ORDALIS build entry points. `make` builds into build/bin, `make run` starts the
-# program in this terminal, `make test` runs every test, plain and under ASan+UBSan, checks
-# the format and clang-tidy, and fuzzes; `make format` formats the tree.
+# ORDALIS build entry points.
+#   make, make all   builds into build/bin
+#   make check       builds and runs the plain tests: the daily loop
+#   make test        the gate: the plain tests, the format and clang-tidy, every test under
+#                    ASan+UBSan, and each fuzz target for FUZZ_SECONDS
+#   make run         starts the program in this terminal (make run-window: in a window)
+#   make deps        installs the Debian packages of deps/debian-packages.txt that are
+#                    missing (as root; otherwise it names the apt-get line)
+#   make format      formats the tree
+# Every other target only checks the packages and names the one apt-get install line when
+# some are missing; make run and make test install them first, as make deps does, so that
+# they work on a fresh machine.
 JOBS        ?= $(shell nproc)
 BUILD       := build
 ASAN_BUILD  := build-asan
@@ -9,16 +18,37 @@ FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 PREFIX      ?= /usr/local
 
-.PHONY: all deps configure run run-window test test-plain test-asan style format fuzz fuzz-smoke bench golden install uninstall deb clean
+.PHONY: all deps packages configure generated check run run-window test gate test-suites test-plain test-asan \
+        style format asan fuzz fuzz-smoke bench golden install uninstall deb clean
 
-all: configure
-	cmake --build $(BUILD) -j$(JOBS)
+# What `packages` does: install for make run and make test, check for everything else.
+PACKAGES_MODE := $(if $(filter run run-window test,$(MAKECMDGOALS)),install,check)
+# cmake --build takes the job pool of a parallel make, or JOBS jobs of its own.
+BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS))
+
+all: generated
+	+cmake --build $(BUILD) $(BUILD_JOBS)
+
+# The generated headers alone (the masks), all that clang-tidy needs beside the
+# configured build.
+generated: configure
+	+cmake --build $(BUILD) --target ordalis_generated $(BUILD_JOBS)
 
 deps:
-	@./scripts/ensure-deps.sh
+	@./scripts/ensure-deps.sh install
 
-configure: deps
+packages:
+	@./scripts/ensure-deps.sh $(PACKAGES_MODE)
+
+configure: packages
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+PLAIN_TESTS = ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+ASAN_TESTS  = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+              ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+check: all
+	$(PLAIN_TESTS)
 
 # The program's data files (VERTRAG.DAT, LPT1.PRN, help files) live in run/, kept out of git.
 run: all
@@ -30,32 +60,44 @@ run-window: all
 	@mkdir -p run
 	@cd run && ../$(BUILD)/bin/ordalis --window
 
-test: test-plain style test-asan fuzz-smoke
+# The gate. Its three builds share one pool of JOBS jobs; each check starts as soon as
+# what it needs is there, and its output is shown when it is done: the style check once
+# the headers are generated, the plain tests and then the same under ASan+UBSan (which
+# mostly wait for screens, schedulers and files) once both builds are done, the fuzz
+# targets (FUZZ_SECONDS each) once theirs is.
+test: packages
+	@$(MAKE) --no-print-directory -j$(JOBS) --output-sync=target gate
 
-test-plain: all
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+gate: style test-suites fuzz-smoke
 
-test-asan: deps
+test-suites: all asan
+	$(PLAIN_TESTS)
+	$(ASAN_TESTS)
+
+test-plain: check
+
+asan: packages
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORDALIS_SANITIZE=ON -DORDALIS_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	+cmake --build $(ASAN_BUILD) $(BUILD_JOBS)
+
+test-asan: asan
+	$(ASAN_TESTS)
 
 # The format of the whole tree, and clang-tidy on what changed against main (scripts/check-style.sh).
-style: all
+style: generated
 	@./scripts/check-style.sh $(BUILD) $(JOBS)
 
 # Formats every C++ file of the tree with the committed .clang-format.
-format: deps
+format: packages
 	@git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' | xargs clang-format -i
 
-fuzz: deps
+fuzz: packages
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDALIS_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	+cmake --build $(FUZZ_BUILD) $(BUILD_JOBS)
 
-# Runs every fuzz target for a bounded time (FUZZ_SECONDS each).
+# Runs every fuzz target for a bounded time (FUZZ_SECONDS each), JOBS of them at once.
 fuzz-smoke: fuzz
-	@./scripts/run-fuzzers.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
+	@./scripts/run-fuzzers.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 # Writes every golden screen (tools/tests/golden, contract/tests/golden) anew from what the
 # programs draw now; review the diff before committing it.

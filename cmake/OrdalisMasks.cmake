@@ -29,4 +29,9 @@ function(ordalis_masks)
     COMMENT "Compiling the masks of ${A_PROGRAM}"
     VERBATIM)
   ordalis_library(${A_TARGET} SOURCES ${source} ${header} LIBS ordalis_mask_format)
+  # The generated files alone, for the target ordalis_generated (clang-tidy needs the
+  # headers, not the build).
+  add_custom_target(${A_TARGET}_generated DEPENDS ${header} ${source})
+  add_dependencies(${A_TARGET} ${A_TARGET}_generated)  # one rule runs the generator, never two at once
+  set_property(GLOBAL APPEND PROPERTY ORDALIS_GENERATED_TARGETS ${A_TARGET}_generated)
 endfunction()

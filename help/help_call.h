@@ -48,7 +48,7 @@ enum class DialogField : std::uint8_t {
 
 class HelpCall {
  public:
-  HelpCall(forms::access::EngineCalls& calls, const HelpRequest& request);
+  HelpCall(forms::access::EngineCalls& calls, const HelpRequest& request, int busy_timeout_ms);
   HelpCall(const HelpCall&) = delete;
   HelpCall& operator=(const HelpCall&) = delete;
 

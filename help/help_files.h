@@ -65,9 +65,10 @@ struct LibraryRecord {
   }
 };
 
-// Both files of one call, opened for reading and writing.
+// Both files of one call, opened for reading and writing; a file another program holds
+// is waited for up to `busy_timeout_ms`.
 struct HelpFiles {
-  explicit HelpFiles(const forms::access::HelpRequest& request);
+  HelpFiles(const forms::access::HelpRequest& request, int busy_timeout_ms);
   runtime::IndexedFile references;
   runtime::IndexedFile library;
 };

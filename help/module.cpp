@@ -13,6 +13,14 @@ namespace {
 
 enum ModuleResult : int { helped = 0, no_caller = 1, caller_ended = 2, failed = 3 };
 
+// How long a help file that another program holds is waited for. The tests that hold one
+// load a build of the module that waits a moment only.
+#ifdef ORDALIS_HELP_BUSY_TIMEOUT_MS
+constexpr int busy_timeout_ms = ORDALIS_HELP_BUSY_TIMEOUT_MS;
+#else
+constexpr int busy_timeout_ms = runtime::default_busy_timeout_ms;
+#endif
+
 }  // namespace
 
 extern "C" int ordalis_module_call(const void* host, char* parameter, std::size_t size) noexcept;
@@ -27,7 +35,7 @@ extern "C" __attribute__((visibility("default"))) int ordalis_module_call(const 
     if (!calls.engine_loaded()) return no_caller;
     const auto request = forms::access::HelpRequest::from(parameter != nullptr ? std::span<const char>(parameter, size)
                                                                                : std::span<const char>{});
-    help::pictoaid(calls, request);
+    help::pictoaid(calls, request, busy_timeout_ms);
     return helped;
   } catch (const forms::access::CallerRunEnded&) {
     return caller_ended;

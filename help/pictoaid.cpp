@@ -42,16 +42,16 @@ constexpr bool found(FileStatus s) { return s.status_class() == '0' || s.status_
 
 }  // namespace
 
-void pictoaid(forms::access::EngineCalls& calls, const HelpRequest& request) {
-  HelpCall call(calls, request);
+void pictoaid(forms::access::EngineCalls& calls, const HelpRequest& request, int busy_timeout_ms) {
+  HelpCall call(calls, request, busy_timeout_ms);
   call.run();
 }
 
-HelpCall::HelpCall(forms::access::EngineCalls& calls, const HelpRequest& request)
+HelpCall::HelpCall(forms::access::EngineCalls& calls, const HelpRequest& request, int busy_timeout_ms)
     : calls_(calls),
       request_(request),
       tm_(calls, masks::help::all(), {forms::access::Workspace::mask_buffer, key_names}),
-      files_(request) {
+      files_(request, busy_timeout_ms) {
   static_assert(masks::help::referenz.size() == dialog_size);
   tm_.help.library.blank();  // F1 belongs to the help module itself
   tm_.position.blank();      // the first help mask without "pos" goes where the engine puts it

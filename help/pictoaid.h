@@ -16,11 +16,14 @@
 //   help::pictoaid(calls, forms::access::HelpRequest::from(parameter));
 #include "forms/access/engine_calls.h"
 #include "forms/access/help_request.h"
+#include "platform/runtime/indexed_file.h"
 
 namespace help {
 
 // One call; nothing outlives it but the two files. A run that ends while help waits
-// unwinds out of it (forms::access::CallerRunEnded through the entry table).
-void pictoaid(forms::access::EngineCalls& calls, const forms::access::HelpRequest& request);
+// unwinds out of it (forms::access::CallerRunEnded through the entry table). A help file
+// that another program holds is waited for up to `busy_timeout_ms`.
+void pictoaid(forms::access::EngineCalls& calls, const forms::access::HelpRequest& request,
+              int busy_timeout_ms = runtime::default_busy_timeout_ms);
 
 }  // namespace help

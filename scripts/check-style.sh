@@ -4,8 +4,8 @@
 #  - clang-tidy (.clang-tidy) over the sources changed against main, and the sources that
 #    include a changed header; over every source of the build when there is nothing to
 #    compare with (on main itself, without a main branch, or when .clang-tidy changed).
-# usage: scripts/check-style.sh BUILD_DIR JOBS   (the build must have been built: the
-# generated mask headers are needed, and its compile_commands.json says how to compile)
+# usage: scripts/check-style.sh BUILD_DIR JOBS   (the build must be configured, with its
+# generated mask headers (make generated); its compile_commands.json says how to compile)
 # ORDALIS_STYLE_BASE=REV compares with REV instead of main.
 set -euo pipefail
 build=$(realpath "${1:-build}")

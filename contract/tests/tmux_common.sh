@@ -3,6 +3,8 @@
 # for what the screen should show, up to a deadline, so that no test depends on the
 # machine's speed. Source it after setting `name` (the folder and socket prefix).
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+# The program's settings are the test's alone, never those of the shell that runs it.
+unset FDDISP FDGRAPH FDHELP ORDALIS_DISPLAY ORDALIS_PRINTER
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/$name-XXXXXX")
 socket="$name-$$"

@@ -14,6 +14,8 @@ binary=${1:?usage: tmux_session_test.sh path/to/ordalis}
 name=ordalis-tmux
 # shellcheck source=tmux_common.sh
 . "$(dirname "$0")/tmux_common.sh"
+# shellcheck source=../../scripts/contract-walk.sh
+. "$(dirname "$0")/../../scripts/contract-walk.sh"
 
 # A left click at a screen cell, as the terminal reports it (SGR mouse mode).
 click() { text $'\e'"[<0;$2;$1M"; text $'\e'"[<0;$2;$1m"; }
@@ -29,38 +31,18 @@ EOF
 
 tm new-session -d -x 80 -y 25 -s ordalis "TERM=screen-256color bash $work/run.sh" || fail "tmux did not start"
 
-wait_for "Weiter mit der TAB-Taste"                    # the title picture
-keys Enter; click 10 10                                # ignored there: only TAB goes on
-keys Tab
-wait_for " Anschrift "                                 # the address screen
-text "Herr Müller"
-wait_for "Herr Müller"
-keys Tab                                               # the first TAB: the editor at once
-wait_for "Position bearbeiten"
-text "Schrank Eiche"; keys Enter C-Home; text "2"; keys Enter; text "1150"; keys Tab
-wait_for "2.300,00"
-wait_gone "Position bearbeiten"
-wait_for "2.000,00"                                    # the net total
-
-click 5 20; click 5 20                                 # select line 01, then open it
-wait_for "Position bearbeiten"
-keys Escape
-wait_gone "Position bearbeiten"
-
-click 24 70                                            # the button " TAB : Weiter "
-wait_for "Vertrags - Info's"
-wait_for "690,00"                                      # 30 % down payment proposed
-keys F4
-wait_file "$work/LPT1.PRN"
-grep -qF "Schrank Eiche" "$work/LPT1.PRN" || fail "the page lacks the position"
-[ "$(tail -c 1 "$work/LPT1.PRN" | od -An -tx1 | tr -d ' ')" = "0c" ] || fail "the page does not end with a form feed"
-grep -q "^JJJJ305005" "$work/VERTRAG.DAT" || fail "VERTRAG.DAT lacks the default settings"
-
-keys_until "Diese Software ist ein" M-x               # the maker window
-keys Tab                                               # replays the animation or ends:
-for ((i = 0; i < 100; i++)); do [ -e "$work/exit.code" ] && break; sleep 0.02; done
-[ -e "$work/exit.code" ] || keys Escape                # then the other key ends
-wait_file "$work/exit.code"
+# The test's own checks on the way (scripts/contract-walk.sh).
+at() {
+  case $1 in
+    title) keys Enter; click 10 10 ;;                  # ignored there: only TAB goes on
+    printed)
+      [ "$(tail -c 1 "$work/LPT1.PRN" | od -An -tx1 | tr -d ' ')" = "0c" ] || fail "the page does not end with a form feed"
+      grep -q "^JJJJ305005" "$work/VERTRAG.DAT" || fail "VERTRAG.DAT lacks the default settings"
+      ;;
+  esac
+}
+ended() { [ -s "$work/exit.code" ]; }
+contract_walk "$work"
 
 [ "$(cat "$work/exit.code")" = "0" ] || fail "exit code $(cat "$work/exit.code")"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "terminal settings not restored"

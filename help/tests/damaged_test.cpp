@@ -111,10 +111,12 @@ TEST(DamagedFiles, TheFileStaysAsItWasAndTheCallerGoesOn) {
 }
 
 TEST(DamagedFiles, AReadOnlyFileIsReported) {
-  // As root every file is writable: the check runs as an unprivileged user.
+  // As root every file is writable: the check runs as an unprivileged user, with the
+  // module from the folder handed to that user.
   runtime::testing::TempDir handed;
-  const auto status = runtime::testing::as_unprivileged(handed.path(), [] {
-    HelpRun r;
+  copy_module_into(handed.path());
+  const auto status = runtime::testing::as_unprivileged(handed.path(), [&] {
+    HelpRun r({}, {}, handed.path());
     r.help_mask("hilfe", small_help());
     r.reference("ORDALIS", "kunde", "", "hilfe");
     ::chmod(r.reference_path().c_str(), 0444);
@@ -159,13 +161,13 @@ TEST(DamagedFiles, AJournalAnotherAccountPutBesideTheLibraryIsRefused) {
 }
 
 TEST(DamagedFiles, AFileAnotherProgramHoldsLockedIsReported) {
-  HelpRun r;
+  HelpRun r({}, {}, short_wait_module_dir());
   r.help_mask("hilfe", small_help());
   r.reference("ORDALIS", "kunde", "", "hilfe");
   sqlite3* other = open_sqlite(r.library_path());
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   r.h.key(keys::f(1));
-  r.entry();  // waits for the lock as long as the run-time support does
+  r.entry();  // waits for the lock as long as the module does
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(r.h.text(25, 1, 29), "Dateifehler 61 bei Datei HLIB");

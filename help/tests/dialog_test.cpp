@@ -22,7 +22,8 @@ std::string small_help(std::string_view title, std::string_view pos) { return he
 // A developer at the caller's field F010 with help masks for every level and
 // references on all three levels.
 struct Developer : HelpRun {
-  explicit Developer(bool all_levels = true) : HelpRun({"FDHELP=on"}) {
+  explicit Developer(bool all_levels = true, std::filesystem::path modules = built_module_dir())
+      : HelpRun({"FDHELP=on"}, {}, std::move(modules)) {
     help_mask("prog", small_help("Programm", "0301"));
     help_mask("maske", small_help("Maske", "0820"));
     help_mask("feld", small_help("Feld", "0305"));
@@ -351,7 +352,7 @@ TEST(Dialog, OnlyFdhelpWithTheValueOnOpensTheDialog) {
 }
 
 TEST(Dialog, AReferenceFileThatCannotBeWrittenNowIsReportedAndTheLevelStaysUnsaved) {
-  Developer r;
+  Developer r(true, short_wait_module_dir());
   const std::string before = runtime::testing::read_file(r.reference_path());
   // Another program is about to write: it may be read, not written.
   sqlite3* other = nullptr;
@@ -362,7 +363,7 @@ TEST(Dialog, AReferenceFileThatCannotBeWrittenNowIsReportedAndTheLevelStaysUnsav
   r.entry();
   EXPECT_EQ(r.h.text(25, 1, 29), "Dateifehler 61 bei Datei HREF");
 
-  Developer unsaved;
+  Developer unsaved(true, short_wait_module_dir());
   unsaved.h.key(keys::f(1));
   unsaved.to_name(1).retype("neu").key(keys::enter);
   unsaved.h.key(keys::character('x')).key(keys::up);  // the message, then out of the field

@@ -65,18 +65,33 @@ inline std::string help_window(std::string_view title, std::string_view pos, std
   return s + std::string(objects) + "\nend\n";
 }
 
-inline platform::headless::Options options_with(std::vector<std::string> environment) {
+// The folder of "pictoaid.dle" as built, and of the same module built to wait a tenth of
+// a second, not five, for a help file that another program holds (for the tests that
+// hold one).
+inline std::filesystem::path built_module_dir() { return ORDALIS_TEST_PICTOAID_DIR; }
+inline std::filesystem::path short_wait_module_dir() { return ORDALIS_TEST_SHORT_WAIT_PICTOAID_DIR; }
+
+// The built module copied into `dir`, for a run as another user, who may be unable to
+// reach the build (a checkout in a folder of mode 0700).
+inline void copy_module_into(const std::filesystem::path& dir) {
+  std::filesystem::copy_file(built_module_dir() / "pictoaid.dle", dir / "pictoaid.dle");
+}
+
+inline platform::headless::Options options_with(std::vector<std::string> environment,
+                                                std::filesystem::path module_dir) {
   platform::headless::Options o;
   o.environment = std::move(environment);
-  o.module_dir = ORDALIS_TEST_PICTOAID_DIR;
+  o.module_dir = std::move(module_dir);
   return o;
 }
 
 struct HelpRun {
-  // The help files lie in `files` (a temporary directory of the test's own by default).
-  explicit HelpRun(std::vector<std::string> environment = {}, const std::filesystem::path& files = {})
+  // The help files lie in `files` (a temporary directory of the test's own by default);
+  // the help module is loaded from `modules`.
+  explicit HelpRun(std::vector<std::string> environment = {}, const std::filesystem::path& files = {},
+                   std::filesystem::path modules = built_module_dir())
       : files_dir(files.empty() ? dir.path() : files),
-        h(options_with(std::move(environment))),
+        h(options_with(std::move(environment), std::move(modules))),
         engine(h.machine()),
         calls(h.machine(), &engine),
         screen(caller_screen()),

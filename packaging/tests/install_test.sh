@@ -120,7 +120,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   wait_until test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
   screen() { "$probe" text 2>/dev/null; }               # the window's pixels read back
-  (cd "$work/shop" && exec env SDL_AUDIODRIVER=dummy "$root/bin/ordalis" --window 2>/dev/null) &
+  (cd "$work/shop" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$root/bin/ordalis" --window 2>/dev/null) &
   ordalis=$!
   wait_until xdotool search --name '^ORDALIS$' >/dev/null || fail "no window"
   xdotool windowfocus --sync "$(xdotool search --name '^ORDALIS$' | head -n 1)" || fail "the window takes no focus"

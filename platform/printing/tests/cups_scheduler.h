@@ -3,8 +3,11 @@
 // configuration, spool, state, log and socket in a fresh temporary folder and a TCP port
 // of its own, so that parallel runs never meet. Its queues have a backend that writes
 // each job's document to OUT/<queue>.pdf and its format to OUT/<queue>.format. libcups
-// in this process talks to it (cupsSetServer and CUPS_SERVER). The destructor stops the
-// scheduler and waits for it.
+// in this process talks only to it, for as long as the object lives, also once it is
+// stopped: CUPS_SERVER and cupsSetServer name its socket, CUPS_SERVERROOT a folder whose
+// client.conf names it too and which holds no lpoptions, and LPDEST and PRINTER are unset,
+// so that neither the machine's own scheduler nor its default printer is ever reached.
+// The destructor stops the scheduler, waits for it, and puts the environment back.
 //
 //   CupsScheduler cups({"vertrieb", "lager"});
 //   ORDALIS_NEED_SCHEDULER(cups);           // skips where it cannot run, fails where it should
@@ -31,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/tests/test_files.h"
@@ -50,6 +54,16 @@ class CupsScheduler {
 
   explicit CupsScheduler(std::vector<std::string> queues, const std::string& default_queue = {})
       : queues_(std::move(queues)) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir_.path();
+    fs::create_directories(root / "conf");
+    // Before any other libcups call: it reads CUPS_SERVERROOT once.
+    write(root / "conf/client.conf", "ServerName " + socket() + "\n", 0644);
+    client_env_.set("CUPS_SERVERROOT", (root / "conf").string());
+    client_env_.set("CUPS_SERVER", socket());
+    client_env_.unset("LPDEST");
+    client_env_.unset("PRINTER");
+    cupsSetServer(socket().c_str());
     if (::geteuid() != 0) {
       skip_ = "the CUPS scheduler is started only as root (its backends change users)";
       return;
@@ -58,11 +72,9 @@ class CupsScheduler {
       skip_ = "Debian's cups-daemon is not installed (no /usr/sbin/cupsd)";
       return;
     }
-    namespace fs = std::filesystem;
-    const fs::path root = dir_.path();
     fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "bin/backend", "bin/daemon", "out"}) {
+    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "bin/backend", "bin/daemon", "out"}) {
       fs::create_directories(root / sub);
     }
     fs::create_symlink(cups_exec, root / "bin/daemon/cups-exec");
@@ -74,17 +86,15 @@ class CupsScheduler {
       write(root / "conf/cupsd.conf", cupsd_conf(), 0644);
       start();
     }
-    if (pid_ <= 0) {
-      failure_ = "cupsd did not start: " + tail_of_log();
-      return;
-    }
-    ::setenv("CUPS_SERVER", socket().c_str(), 1);
-    cupsSetServer(socket().c_str());
+    if (pid_ <= 0) failure_ = "cupsd did not start: " + tail_of_log();
   }
 
   CupsScheduler(const CupsScheduler&) = delete;
   CupsScheduler& operator=(const CupsScheduler&) = delete;
-  ~CupsScheduler() { stop(); }
+  ~CupsScheduler() {
+    stop();
+    cupsSetServer(nullptr);
+  }
 
   [[nodiscard]] bool running() const { return pid_ > 0; }
   // Why the scheduler cannot run here (not root, not installed): the test is skipped.
@@ -129,7 +139,8 @@ class CupsScheduler {
     return done(request);
   }
 
-  // Stops the scheduler (SIGTERM, then SIGKILL after 10 s) and reaps it.
+  // Stops the scheduler (SIGTERM, then SIGKILL after 10 s) and reaps it. libcups goes on
+  // asking its socket, where nobody answers any more.
   void stop() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
@@ -138,8 +149,6 @@ class CupsScheduler {
       ::waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
-    cupsSetServer(nullptr);
-    ::unsetenv("CUPS_SERVER");
   }
 
   // Processes whose command line names the scheduler's folder (the scheduler, its
@@ -293,7 +302,44 @@ class CupsScheduler {
     return ok;
   }
 
+  // Environment variables set or unset for the object's life, and put back after it.
+  class EnvironmentChanges {
+   public:
+    EnvironmentChanges() = default;
+    EnvironmentChanges(const EnvironmentChanges&) = delete;
+    EnvironmentChanges& operator=(const EnvironmentChanges&) = delete;
+    ~EnvironmentChanges() {
+      for (const auto& [name, value] : saved_) {
+        if (value) {
+          ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+          ::unsetenv(name.c_str());
+        }
+      }
+    }
+    void set(const std::string& name, const std::string& value) {
+      save(name);
+      ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    void unset(const std::string& name) {
+      save(name);
+      ::unsetenv(name.c_str());
+    }
+
+   private:
+    // The value before the first change of a name is the one put back.
+    void save(const std::string& name) {
+      for (const auto& entry : saved_) {
+        if (entry.first == name) return;
+      }
+      const char* old = std::getenv(name.c_str());
+      saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  };
+
   runtime::testing::TempDir dir_;
+  EnvironmentChanges client_env_;
   std::vector<std::string> queues_;
   std::string skip_;
   std::string failure_;

@@ -19,6 +19,8 @@ for tool in Xvfb xdotool setxkbmap; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool not installed: skipped"; exit 77; }
 done
 
+# The program's settings are the test's alone, never those of the shell that runs it.
+unset FDDISP FDGRAPH FDHELP ORDALIS_DISPLAY ORDALIS_PRINTER
 work=$(mktemp -d "${TMPDIR:-/tmp}/ordalis-window-XXXXXX")
 xvfb_pid=""
 ordalis_pid=""
@@ -60,10 +62,24 @@ fail() {
 
 screen() { "$probe" text 2>/dev/null; }
 . "$(dirname "$0")/../../../scripts/screen-waits.sh"
+. "$(dirname "$0")/../../../scripts/contract-walk.sh"
 shot() { [ -z "$shots" ] || "$probe" png "$shots/$1.png" || fail "no screenshot $1"; }
 
 window=""
-keys() { xdotool key --clearmodifiers --delay 40 "$@"; }
+# Keys by tmux's names, as the contract walk gives them, sent by xdotool's: Enter is
+# Return, C-Home ctrl+Home, M-x alt+x.
+keys() {
+  local k names=()
+  for k; do
+    case $k in
+      Enter) k=Return ;;
+      C-*) k=ctrl+${k#C-} ;;
+      M-*) k=alt+${k#M-} ;;
+    esac
+    names+=("$k")
+  done
+  xdotool key --clearmodifiers --delay 40 "${names[@]}"
+}
 text() { xdotool type --clearmodifiers --delay 40 -- "$1"; }
 # A left click at a screen cell: the window shows the picture at scale 1 from its corner.
 click() { xdotool mousemove --window "$window" $((($2 - 1) * 9 + 4)) $((($1 - 1) * 16 + 8)) click 1; }
@@ -74,7 +90,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # method) leave theirs behind and cannot be told apart once unloaded.
 asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start() {
-  (cd "$work" && exec env ASAN_OPTIONS="$asan_options" SDL_AUDIODRIVER=dummy \
+  (cd "$work" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS="$asan_options" SDL_AUDIODRIVER=dummy \
     "$binary" --window 2>"$work/stderr") &
   ordalis_pid=$!
   wait_until xdotool search --name '^ORDALIS$' >/dev/null || fail "no window"
@@ -98,60 +114,44 @@ idle_check() {
   [ $((after - before)) -le "$limit" ] || fail "$((after - before)) ticks of CPU in 2 s of waiting for a key ($2)"
 }
 
+ended() { ! kill -0 "$ordalis_pid" 2>/dev/null; }
+# The test's own checks on the way (scripts/contract-walk.sh): no CPU while waiting, the
+# German layout's umlauts and ß typed as text, the calculator over the list, screenshots.
+at() {
+  case $1 in
+    title) idle_check 2 "nothing blinks" ;;
+    address) idle_check 10 "the text cursor blinks" ;; # some 4 times a second
+    name)
+      keys Down
+      text "Fa. Groß & Söhne"
+      wait_for "Fa. Groß & Söhne"
+      shot address
+      ;;
+    position) shot position ;;
+    positions)
+      keys F6                                          # the calculator over the list
+      wait_for "Calculator"
+      text "12*3="
+      wait_for "36"
+      shot calculator
+      keys Escape
+      wait_gone "Calculator"
+      ;;
+    printed)
+      grep -qF "$(printf 'Fa. Gro\341 & S\224hne')" "$work/LPT1.PRN" || fail "the page lacks the name in code page 437"
+      shot printed
+      ;;
+    maker)
+      shot maker-rolling                               # its lines roll into view
+      wait_for "Ab 01.Januar 1995:"                    # and read as text once they stand
+      wait_for "TANNHOLM DATEN"
+      [ -z "$shots" ] || sleep 2
+      shot maker
+      ;;
+  esac
+}
 start
-wait_for "Weiter mit der TAB-Taste"                    # the title picture
-idle_check 2 "nothing blinks"
-keys Tab
-wait_for " Anschrift "                                 # the address screen
-idle_check 10 "the text cursor blinks"                 # some 4 times a second
-
-text "Herr Müller"
-wait_for "Herr Müller"
-keys Down
-text "Fa. Groß & Söhne"
-wait_for "Fa. Groß & Söhne"
-shot address
-keys Tab                                               # the first TAB: the editor at once
-wait_for "Position bearbeiten"
-text "Schrank Eiche"; keys Return ctrl+Home; text "2"; keys Return; text "1150"
-wait_for "1.150,00"
-shot position
-keys Tab
-wait_for "2.300,00"
-wait_gone "Position bearbeiten"
-wait_for "2.000,00"                                    # the net total
-
-keys F6                                                # the calculator over the list
-wait_for "Calculator"
-text "12*3="
-wait_for "36"
-shot calculator
-keys Escape
-wait_gone "Calculator"
-
-click 5 20; click 5 20                                 # select line 01, then open it
-wait_for "Position bearbeiten"
-keys Escape
-wait_gone "Position bearbeiten"
-
-click 24 70                                            # the button " TAB : Weiter "
-wait_for "Vertrags - Info's"
-wait_for "690,00"                                      # 30 % down payment proposed
-keys F4
-wait_file "$work/LPT1.PRN"
-grep -qF "Schrank Eiche" "$work/LPT1.PRN" || fail "the page lacks the position"
-grep -qF "$(printf 'Fa. Gro\341 & S\224hne')" "$work/LPT1.PRN" || fail "the page lacks the name in code page 437"
-shot printed
-
-keys_until "Diese Software ist ein" alt+x               # the maker window
-shot maker-rolling                                     # its lines roll into view
-wait_for "Ab 01.Januar 1995:"                          # and read as text once they stand
-wait_for "TANNHOLM DATEN"
-[ -z "$shots" ] || sleep 2
-shot maker
-keys Tab                                               # replays the animation or ends:
-for ((i = 0; i < 100; i++)); do kill -0 "$ordalis_pid" 2>/dev/null || break; sleep 0.02; done
-kill -0 "$ordalis_pid" 2>/dev/null && keys Escape        # then the other key ends
+contract_walk "$work"
 finish
 
 # The close box is ALT-X too.
