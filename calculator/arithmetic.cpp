@@ -6,10 +6,10 @@
 namespace calculator {
 
 namespace {
-using namespace platform::cp437::literals;
-using runtime::Decimal;
-using runtime::Rounding;
-using runtime::u128;
+using namespace platform::runtime::cp437::literals;
+using platform::runtime::Decimal;
+using platform::runtime::Rounding;
+using platform::runtime::u128;
 
 constexpr char separator = ',';
 constexpr int places = static_cast<int>(decimals);  // decimals kept by every result

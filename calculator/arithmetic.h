@@ -17,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/item.h"
 
@@ -27,12 +27,13 @@ inline constexpr std::size_t display_width = 21;
 inline constexpr std::size_t integer_digits = 10;
 inline constexpr std::size_t decimals = 8;
 using DisplayText = std::array<char, display_width>;  // code page 437
-using Register = runtime::Item<static_cast<int>(integer_digits), static_cast<int>(decimals), runtime::Sign::kept>;
+using Register = platform::runtime::Item<static_cast<int>(integer_digits), static_cast<int>(decimals),
+                                         platform::runtime::Sign::kept>;
 
-inline constexpr char root_sign = platform::cp437::code(U'√');
+inline constexpr char root_sign = platform::runtime::cp437::code(U'√');
 // What the display shows instead of a number.
-inline constexpr std::string_view overflow_text = platform::cp437::text<"Numerischer Überlauf!">;
-inline constexpr std::string_view invalid_input_text = platform::cp437::text<"Ungültige Eingabe!">;
+inline constexpr std::string_view overflow_text = platform::runtime::cp437::text<"Numerischer Überlauf!">;
+inline constexpr std::string_view invalid_input_text = platform::runtime::cp437::text<"Ungültige Eingabe!">;
 static_assert(overflow_text.size() == display_width);
 static_assert(invalid_input_text.size() <= display_width);
 
@@ -117,7 +118,7 @@ enum class Operator : char { add = '+', subtract = '-', multiply = '*', divide =
 // The number a display text stands for: its digits, a ',' or '.' as the decimal
 // separator (the first 8 decimals count) and a '-' anywhere for a negative number; other
 // characters are skipped. nullopt when the integer part has more than 10 digits.
-[[nodiscard]] std::optional<runtime::Decimal> read_display(std::span<const char, display_width> text);
+[[nodiscard]] std::optional<platform::runtime::Decimal> read_display(std::span<const char, display_width> text);
 
 class Arithmetic {
  public:
@@ -146,13 +147,13 @@ class Arithmetic {
   Output memory_sum(Key k);
 
   // The display read back as the operand; the display text is blank afterwards.
-  std::optional<runtime::Decimal> take_operand();
-  void apply_pending(const runtime::Decimal& operand);
-  void apply_percent(const runtime::Decimal& operand);
-  void apply_root(const runtime::Decimal& operand);
+  std::optional<platform::runtime::Decimal> take_operand();
+  void apply_pending(const platform::runtime::Decimal& operand);
+  void apply_percent(const platform::runtime::Decimal& operand);
+  void apply_root(const platform::runtime::Decimal& operand);
   // Stores the result into the accumulator when its integer part fits; otherwise the
   // accumulator keeps its value and the calculator is marked as overflowed.
-  void store(const runtime::Decimal& result, runtime::Rounding r);
+  void store(const platform::runtime::Decimal& result, platform::runtime::Rounding r);
   void show_result(Output& out);
   void clear_state();
   void prepare_entry();

@@ -11,8 +11,8 @@
 #include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 #include "masks/calculator.h"
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
+#include "platform/runtime/cp437.h"
 
 namespace calculator {
 
@@ -74,9 +74,9 @@ constexpr KeyNumber key_of_button(std::string_view name) {
   return KeyNumber::none;
 }
 
-class Radedu final : public platform::Program {
+class Radedu final : public platform::runtime::Program {
  public:
-  Radedu(platform::Machine& machine, forms::Rarevoz& engine)
+  Radedu(platform::pc::Machine& machine, forms::Rarevoz& engine)
       : engine_(machine, &engine), tm_(engine_, masks::calculator::all()) {}
 
   int call(std::span<char> parameter) override;
@@ -106,7 +106,7 @@ class Radedu final : public platform::Program {
   forms::access::Termpr tm_;
   forms::access::Form form_{tm_};
   Arithmetic calc_;
-  std::array<std::uint8_t, platform::video::screen_bytes> saved_screen_{};
+  std::array<std::uint8_t, platform::pc::video::screen_bytes> saved_screen_{};
   Text<4> position_{start_position};  // where the window stands
   Text<button_name_length> pressed_name_{};
   bool pressed_ = false;  // a button is drawn pressed
@@ -142,7 +142,7 @@ void Radedu::run() {
     tm_.tmwaitkey();
     tm_.timeout = no_time_out;
     if (pressed_) release_button();
-    for (char& c : tm_.value.bytes) c = platform::cp437::to_upper(c);
+    for (char& c : tm_.value.bytes) c = platform::runtime::cp437::to_upper(c);
     if (tm_.value == "W") tm_.value = std::string_view(&root_sign, 1);
     if (tm_.value == "P") tm_.value = "%";
     if (tm_.end() == EndCode::enter) tm_.value = "=";
@@ -311,11 +311,12 @@ void Radedu::show(const Output& out) {
 
 }  // namespace
 
-std::unique_ptr<platform::Program> make_radedu(platform::Machine& machine, forms::Rarevoz& engine) {
+std::unique_ptr<platform::runtime::Program> make_radedu(platform::pc::Machine& machine, forms::Rarevoz& engine) {
   return std::make_unique<Radedu>(machine, engine);
 }
 
-void register_radedu(platform::ProgramRegistry& programs, platform::Machine& machine, forms::Rarevoz& engine) {
+void register_radedu(platform::runtime::ProgramRegistry& programs, platform::pc::Machine& machine,
+                     forms::Rarevoz& engine) {
   for (const std::string_view name : program_names)
     programs.add(std::string(name), [&machine, &engine] { return make_radedu(machine, engine); });
 }

@@ -26,9 +26,9 @@ endif()
 string(REPLACE "\\" "\\\\" BUILD "${BUILD}")
 string(REPLACE "\"" "\\\"" BUILD "${BUILD}")
 set(content "// Generated at build time by cmake/OrdalisBuildInfo.cmake.
-#include \"platform/build_info.h\"
+#include \"platform/runtime/build_info.h\"
 
-std::string_view platform::build::version() { return \"${VERSION} (Build ${BUILD})\"; }
+std::string_view platform::runtime::build::version() { return \"${VERSION} (Build ${BUILD})\"; }
 ")
 if(EXISTS ${OUTPUT})
   file(READ ${OUTPUT} old)

@@ -6,7 +6,7 @@
 #   share/applications/, share/icons/hicolor/scalable/apps/   desktop entry and icon
 #   share/doc/ordalis/         README and licence
 # The programs find their modules and data relative to their own directory; the two
-# relative paths are compiled in (platform/shipped_files.cpp).
+# relative paths are compiled in (platform/runtime/shipped_files.cpp).
 include(GNUInstallDirs)
 set(ORDALIS_INSTALL_MODULEDIR lib/ordalis)
 set(ORDALIS_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/ordalis)

@@ -17,20 +17,20 @@
 #include "contract/logic/contract_page.h"
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/build_info.h"
-#include "platform/command_line.h"
-#include "platform/display.h"
-#include "platform/machine.h"
+#include "platform/frontends/display.h"
+#include "platform/frontends/web/access.h"
+#include "platform/frontends/web/download_printer.h"
+#include "platform/frontends/web/run_process.h"
+#include "platform/pc/machine.h"
 #include "platform/printing/printer_choice.h"
-#include "platform/runtime/printer_target.h"
-#include "platform/shipped_files.h"
-#include "platform/web/access.h"
-#include "platform/web/download_printer.h"
-#include "platform/web/run_process.h"
+#include "platform/printing/printer_target.h"
+#include "platform/runtime/build_info.h"
+#include "platform/runtime/command_line.h"
+#include "platform/runtime/shipped_files.h"
 
 namespace {
 
-namespace cl = platform::command_line;
+namespace cl = platform::runtime::command_line;
 
 constexpr std::string_view usage =
     "Aufruf: ordalis [OPTION]...\n"
@@ -98,17 +98,18 @@ struct Setting {
   bool upper_case;
 };
 constexpr Setting settings[] = {
-    {"--printer", runtime::printer_variable, nullptr, false},
+    {"--printer", platform::printing::printer_variable, nullptr, false},
     {"--video", "FDDISP", nullptr, true},
     {"--graphic", "FDGRAPH", nullptr, true},
     {"--developer", "FDHELP", "ON", false},
     {"--window", "ORDALIS_DISPLAY", "window", false},
     {"--terminal", "ORDALIS_DISPLAY", "terminal", false},
-    {"--serve", platform::web::serve_setting, platform::web::default_listen_address.data(), false},
-    {"--token-file", platform::web::token_file_setting, nullptr, false},
-    {"--tls-cert", platform::web::tls_cert_setting, nullptr, false},
-    {"--tls-key", platform::web::tls_key_setting, nullptr, false},
-    {"--max-runs", platform::web::max_runs_setting, nullptr, false},
+    {"--serve", platform::frontends::web::serve_setting, platform::frontends::web::default_listen_address.data(),
+     false},
+    {"--token-file", platform::frontends::web::token_file_setting, nullptr, false},
+    {"--tls-cert", platform::frontends::web::tls_cert_setting, nullptr, false},
+    {"--tls-key", platform::frontends::web::tls_key_setting, nullptr, false},
+    {"--max-runs", platform::frontends::web::max_runs_setting, nullptr, false},
 };
 static_assert(std::size(settings) == std::size(options));
 
@@ -133,17 +134,18 @@ void apply(const cl::Given& given) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const cl::Program program{.name = "ordalis", .version = platform::build::version(), .usage = usage};
+  const cl::Program program{.name = "ordalis", .version = platform::runtime::build::version(), .usage = usage};
   const auto parsed = cl::parse(args, program, options, cl::Operands::none, std::cout, std::cerr);
   if (parsed.exit_code) return *parsed.exit_code;
   for (const auto& given : parsed.options) apply(given);
 
-  const auto environment = platform::process_environment();
-  const auto printer = platform::web::prints_to_browser(environment)
-                           ? platform::web::make_download_printer(contract::printed_title)
-                           : printing::make_printer(runtime::printer_setting(environment), contract::printed_title);
-  const int code = platform::run_on_display(
-      [](platform::Machine& machine) {
+  const auto environment = platform::pc::process_environment();
+  const auto printer =
+      platform::frontends::web::prints_to_browser(environment)
+          ? platform::frontends::web::make_download_printer(contract::printed_title)
+          : platform::printing::make_printer(platform::printing::printer_setting(environment), contract::printed_title);
+  const int code = platform::frontends::run_on_display(
+      [](platform::pc::Machine& machine) {
         forms::Rarevoz engine(machine);
         contract::register_called_programs(machine, engine);
         return contract::run_ordalis(machine, &engine, contract::installed_options());

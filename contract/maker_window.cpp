@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "contract/screens.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
+#include "utilities/rudavuvu/text_roll.h"
 
 namespace contract {
 
@@ -29,9 +30,8 @@ constexpr std::string_view company = "TANNHOLM DATEN";
 constexpr std::string_view date_line = "Ab 01.Januar 1995:";
 
 constexpr std::array<Animation, 2> animations{{
-    {platform::program_names::company_reveal, "TANHOLMDE     ", company,
-     "\x01\x02\x03\x03\x04\x05\x06\x07 \x08\x02\x01\x09\x03"},
-    {platform::program_names::date_reveal, "Ab01.Janur195:", date_line,
+    {utilities::rudavuvu_name, "TANHOLMDE     ", company, "\x01\x02\x03\x03\x04\x05\x06\x07 \x08\x02\x01\x09\x03"},
+    {utilities::rodezuz1_name, "Ab01.Janur195:", date_line,
      "\x01\x02 \x03\x04\x05\x06\x07\x08\x09\x07\x0A \x0B\x0C\x0C\x0D\x0E"},
 }};
 

@@ -1,4 +1,5 @@
 // The keys the address, contract data and contract text screens treat alike.
+#include "calculator/radedu.h"
 #include "contract/screens.h"
 
 namespace contract {
@@ -35,7 +36,7 @@ bool form_key(Session& s, const FormScreen& screen, const Input& in, int& field)
   switch (in.key) {
     case KeyNumber::object_click: click_field(s, in, field, screen.click_limit); return true;
     case KeyNumber::f6:
-      s.call(platform::program_names::calculator);
+      s.call(calculator::radedu_name);
       s.show_zone(screen.zone);
       return true;
     default: return navigate(in, field, screen.last_field);

@@ -5,9 +5,9 @@
 #include "contract/screens.h"
 #include "contract/session.h"
 #include "forms/access/shipped_help.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/runtime/replace_file.h"
-#include "platform/shipped_files.h"
+#include "platform/runtime/shipped_files.h"
 #include "utilities/duzezore/duzezore.h"
 #include "utilities/rudavuvu/text_roll.h"
 
@@ -23,7 +23,7 @@ constexpr int title_date_field = 30;
 // The dates of the contract data screen.
 constexpr int contract_date_field = 2, down_payment_date_field = 6;
 
-void banner(platform::Console& console) {
+void banner(platform::pc::Console& console) {
   console.write_line("");
   console.write_line("T H - O R D A L I S P L A N   Version 1.4");
   console.write_line("Ein Produkt von TANNHOLM DATEN");
@@ -45,9 +45,9 @@ void title(Session& s) {
 // the settings file's, with settings never saved, and the help copy's, second names of
 // the help files. Only those whose process is gone.
 void remove_stale_temporaries(Session& s, const std::filesystem::path& settings_file) {
-  runtime::remove_stale_temporaries(settings_file);
+  platform::runtime::remove_stale_temporaries(settings_file);
   for (const auto* name : {&s.tm().help.library, &s.tm().help.reference}) {
-    if (!name->is_blank()) runtime::remove_stale_temporaries(std::filesystem::path(name->str()));
+    if (!name->is_blank()) platform::runtime::remove_stale_temporaries(std::filesystem::path(name->str()));
   }
 }
 
@@ -82,7 +82,7 @@ void end_program(Session& s) {
 
 }  // namespace
 
-void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine) {
+void register_called_programs(platform::pc::Machine& machine, forms::Rarevoz& engine) {
   calculator::register_radedu(machine.programs(), machine, engine);
   utilities::register_duzezore(machine);
   utilities::register_text_roll(machine, engine);
@@ -90,11 +90,11 @@ void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine
 
 RunOptions installed_options() {
   RunOptions options;
-  if (auto data = platform::shipped_files().data; !data.empty()) options.shipped_help = std::move(data);
+  if (auto data = platform::runtime::shipped_files().data; !data.empty()) options.shipped_help = std::move(data);
   return options;
 }
 
-int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {
+int run_ordalis(platform::pc::Machine& machine, forms::Rarevoz* engine, const RunOptions& options) {
   Session s(machine, engine, options.settings_file);
   banner(machine.console());
   s.tm().tmstart();

@@ -4,7 +4,7 @@
 // (addresses, positions, contract data, contract text), prints it on LPT1, and ends
 // through the maker window. Only the contract text settings are kept, in "VERTRAG.DAT".
 //
-//   platform::Machine& m = ...;
+//   platform::pc::Machine& m = ...;
 //   forms::Rarevoz engine(m);
 //   contract::register_called_programs(m, engine);
 //   return contract::run_ordalis(m, &engine);
@@ -13,9 +13,9 @@
 
 #include "contract/logic/settings_file.h"
 
-namespace platform {
+namespace platform::pc {
 class Machine;
-}
+}  // namespace platform::pc
 namespace forms {
 class Rarevoz;
 }
@@ -38,12 +38,12 @@ struct RunOptions {
 // Adds the programs ORDALIS calls by name to the machine: the calculator ("RADEDU",
 // "radedu"), the printer test ("duzezore") and the animated text of the maker window
 // ("rudavuvu", "rodezuz1").
-void register_called_programs(platform::Machine& machine, forms::Rarevoz& engine);
+void register_called_programs(platform::pc::Machine& machine, forms::Rarevoz& engine);
 
 // One run; returns the exit code (the return code of the last call). `engine` null:
 // the engine cannot be loaded, and the run ends after the banner. At the start,
 // temporaries of ours that a killed run left beside the settings and help files are
 // removed (those whose process is gone).
-int run_ordalis(platform::Machine& machine, forms::Rarevoz* engine, const RunOptions& options = {});
+int run_ordalis(platform::pc::Machine& machine, forms::Rarevoz* engine, const RunOptions& options = {});
 
 }  // namespace contract

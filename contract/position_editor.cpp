@@ -1,5 +1,6 @@
 // The position editor (mask "ordalis4", zone 05): a window over the list in which one
 // position is edited in a work area; only TAB (or Enter on the price) commits it.
+#include "calculator/radedu.h"
 #include "contract/list_display.h"
 #include "contract/screens.h"
 
@@ -98,7 +99,7 @@ EditorEnd position_editor(Session& s) {
     switch (in.key) {
       case KeyNumber::object_click: click(s, in, field); continue;
       case KeyNumber::f6:
-        s.call(platform::program_names::calculator_in_editor);
+        s.call(calculator::radedu_editor_name);
         s.tm().set_zone(zone::editor);
         continue;
       case KeyNumber::f8:

@@ -1,5 +1,6 @@
 // The positions list (mask "ordalis1", zone 02): 15 list lines, the three totals, the
 // highlighted current line, and the changes of the list (insert, delete, clear).
+#include "calculator/radedu.h"
 #include "contract/list_display.h"
 #include "contract/screens.h"
 
@@ -73,7 +74,7 @@ Step act(Session& s, const Input& in) {
   if (in.ends_program()) return Step::end_program;
   switch (in.key) {
     case KeyNumber::object_click: return stay_unless_ended(click(s, in));
-    case KeyNumber::f6: s.call(platform::program_names::calculator); return Step::stay;
+    case KeyNumber::f6: s.call(calculator::radedu_name); return Step::stay;
     case KeyNumber::f8: return stay_unless_ended(clear_positions(s));
     case KeyNumber::tab: return stay_unless_ended(contract_data_screen(s));
     case KeyNumber::esc: return Step::leave;

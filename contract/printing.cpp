@@ -6,9 +6,12 @@
 
 #include "contract/logic/contract_page.h"
 #include "contract/screens.h"
-#include "platform/machine.h"
+#include "platform/pc/file_check.h"
+#include "platform/pc/machine.h"
+#include "platform/printing/port.h"
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/line_file.h"
+#include "utilities/duzezore/duzezore.h"
 
 namespace contract {
 
@@ -20,8 +23,8 @@ constexpr std::string_view progress_window_position = "0818";
 // DUZEZORE's answer: true when the printer takes data.
 bool printer_ready(Session& s) {
   char status = 0;
-  s.call(platform::program_names::printer_test, {&status, 1});
-  return static_cast<std::uint8_t>(status) == platform::printer_status::ready;
+  s.call(utilities::duzezore_name, {&status, 1});
+  return static_cast<std::uint8_t>(status) == platform::printing::printer_status::ready;
 }
 
 // What the printer target knows beyond its status (the state of a print queue, for
@@ -62,14 +65,14 @@ bool wait_for_printer(Session& s) {
 // printed again. The printer file is closed also after a failed write, so that a page
 // that failed half-way is never left open.
 void send_to_printer(Session& s, std::string_view page) {
-  platform::Machine& m = s.machine();
-  runtime::PrinterFile lpt(m.printer());
-  runtime::check(m, printer_file_name, lpt.open_output());
-  const auto written = contract::write_page(m.printer(), page);
+  platform::pc::Machine& m = s.machine();
+  platform::printing::PrinterPort& lpt = m.printer();
+  platform::pc::check_file(m, printer_file_name, lpt.open());
+  const auto written = contract::write_page(lpt, page);
   const auto closed = lpt.close();
   const auto status = written.ok() ? closed : written;
   if (!status.ok() && explain_printer(s)) return;
-  runtime::check(m, printer_file_name, status);
+  platform::pc::check_file(m, printer_file_name, status);
 }
 }  // namespace
 

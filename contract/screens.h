@@ -4,7 +4,6 @@
 // screen and printing. Each returns when the user goes back one level, or with
 // Flow::end_program when ALT-X or ALT-F4 ends the program from wherever it is.
 #include "contract/session.h"
-#include "platform/program_names.h"
 
 namespace contract {
 

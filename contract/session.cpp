@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "forms/access/messages.h"
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
+#include "platform/runtime/cp437.h"
 
 namespace contract {
 
@@ -15,7 +15,7 @@ constexpr std::string_view help_library = "ordahlp.frm";
 constexpr std::string_view help_reference = "ordaref.idd";
 }  // namespace
 
-Session::Session(platform::Machine& machine, forms::Rarevoz* engine, std::filesystem::path settings_file)
+Session::Session(platform::pc::Machine& machine, forms::Rarevoz* engine, std::filesystem::path settings_file)
     : Form(tm_),
       machine_(machine),
       calls_(machine, engine),
@@ -57,7 +57,7 @@ namespace {
 // A program as the user knows it: "rudavuvu" is RUDAVUVU, "pictoaid.dle" PICTOAID.
 forms::access::Text<8> shown_program_name(std::string_view name) {
   forms::access::Text<8> shown(name.substr(0, name.find('.')));
-  for (char& c : shown.bytes) c = platform::cp437::to_upper(c);
+  for (char& c : shown.bytes) c = platform::runtime::cp437::to_upper(c);
   return shown;
 }
 }  // namespace
@@ -83,7 +83,7 @@ void Session::refuse(const Refusal& refusal) {
 }
 
 void Session::show_message(std::string_view text) {
-  std::array<std::uint8_t, platform::video::screen_bytes> saved{};
+  std::array<std::uint8_t, platform::pc::video::screen_bytes> saved{};
   if (calls_.engine_loaded()) calls_.fdgetscreen(tm_.status.span(), saved);
   const bool saved_ok = tm_.ok();
   Form::message(text);

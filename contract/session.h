@@ -15,9 +15,9 @@
 #include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 
-namespace platform {
+namespace platform::pc {
 class Machine;
-}
+}  // namespace platform::pc
 namespace forms {
 class Rarevoz;
 }
@@ -56,11 +56,11 @@ enum class Flow : std::uint8_t { back, end_program };
 // screens share besides.
 class Session : public forms::access::Form {
  public:
-  Session(platform::Machine& machine, forms::Rarevoz* engine, std::filesystem::path settings_file);
+  Session(platform::pc::Machine& machine, forms::Rarevoz* engine, std::filesystem::path settings_file);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  [[nodiscard]] platform::Machine& machine() { return machine_; }
+  [[nodiscard]] platform::pc::Machine& machine() { return machine_; }
   [[nodiscard]] forms::access::Termpr& tm() { return tm_; }
   [[nodiscard]] Contract& contract() { return contract_; }
   [[nodiscard]] const Contract& contract() const { return contract_; }
@@ -93,7 +93,7 @@ class Session : public forms::access::Form {
   // The message on the status line until a key; the screen as it was afterwards.
   void show_message(std::string_view text);
 
-  platform::Machine& machine_;
+  platform::pc::Machine& machine_;
   ProgramMasks masks_;
   forms::access::ProgramEngineCalls calls_;
   forms::access::Termpr tm_;

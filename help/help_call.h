@@ -11,7 +11,7 @@
 #include "forms/access/help_request.h"
 #include "forms/access/termpr.h"
 #include "help/help_files.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace help {
 
@@ -56,7 +56,7 @@ class HelpCall {
 
  private:
   // --- start and end ---
-  bool open(runtime::IndexedFile& file, std::string_view tag);
+  bool open(platform::runtime::IndexedFile& file, std::string_view tag);
   void read_environment();
   Next help();
   void end_call();
@@ -126,7 +126,7 @@ class HelpCall {
   char found_level_ = '0';  // "1".."3" the level found, "4" none (developer mode)
   Text<12> help_mask_name_{};
   Text<4> dialog_position_{"1616"};
-  std::array<std::uint8_t, platform::video::screen_bytes> saved_screen_{};
+  std::array<std::uint8_t, platform::pc::video::screen_bytes> saved_screen_{};
   LibraryRecord record_{};  // of the help mask shown last
 
   // The dialog.

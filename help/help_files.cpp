@@ -17,8 +17,8 @@ ReferenceKey ReferenceKey::of(const forms::access::HelpRequest& request, Level l
 }
 
 HelpFiles::HelpFiles(const forms::access::HelpRequest& request, int busy_timeout_ms)
-    : references(path_of(request.reference.trimmed()), runtime::help_reference_layout, busy_timeout_ms),
-      library(path_of(request.library.trimmed()), runtime::help_library_layout, busy_timeout_ms) {}
+    : references(path_of(request.reference.trimmed()), platform::runtime::help_reference_layout, busy_timeout_ms),
+      library(path_of(request.library.trimmed()), platform::runtime::help_library_layout, busy_timeout_ms) {}
 
 std::string_view shown_name(const Text<12>& name) {
   const std::string_view v = name.view();

@@ -21,7 +21,7 @@
 namespace help {
 
 using forms::access::Text;
-using platform::FileStatus;
+using platform::runtime::FileStatus;
 
 inline constexpr std::string_view reference_tag = "HREF";
 inline constexpr std::string_view library_tag = "HLIB";
@@ -50,13 +50,13 @@ struct ReferenceRecord {
   [[nodiscard]] std::span<char, size> span() { return std::span<char, size>(key.program.bytes.data(), size); }
 };
 static_assert(std::is_standard_layout_v<ReferenceRecord> && sizeof(ReferenceRecord) == ReferenceRecord::size);
-static_assert(runtime::help_reference_layout.key_length == ReferenceKey::size &&
-              runtime::help_reference_layout.max_record == ReferenceRecord::size);
+static_assert(platform::runtime::help_reference_layout.key_length == ReferenceKey::size &&
+              platform::runtime::help_reference_layout.max_record == ReferenceRecord::size);
 
 // A library record as read: the help mask's name, then the mask.
 struct LibraryRecord {
   static constexpr std::size_t name_size = 12;
-  static constexpr std::size_t max_size = runtime::help_library_layout.max_record;  // 5008
+  static constexpr std::size_t max_size = platform::runtime::help_library_layout.max_record;  // 5008
   std::array<char, max_size> bytes{};
   std::size_t length = 0;  // of the record last read
 
@@ -69,8 +69,8 @@ struct LibraryRecord {
 // is waited for up to `busy_timeout_ms`.
 struct HelpFiles {
   HelpFiles(const forms::access::HelpRequest& request, int busy_timeout_ms);
-  runtime::IndexedFile references;
-  runtime::IndexedFile library;
+  platform::runtime::IndexedFile references;
+  platform::runtime::IndexedFile library;
 };
 
 // A help mask's name as messages show it: cut before its first pair of blanks.

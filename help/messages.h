@@ -2,11 +2,11 @@
 // The help module's texts, written in UTF-8 and kept in code page 437.
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace help::messages {
 
-using namespace platform::cp437::literals;
+using namespace platform::runtime::cp437::literals;
 
 // On the plain console when the module is started without a help library named.
 inline constexpr std::string_view alone_first = "Dieses Programm ist das Hilfeprogramm für Pictora."_cp437;

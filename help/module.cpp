@@ -7,7 +7,7 @@
 #include "forms/access/help_request.h"
 #include "forms/access/module_calls.h"
 #include "help/pictoaid.h"
-#include "platform/programs.h"
+#include "platform/runtime/programs.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ enum ModuleResult : int { helped = 0, no_caller = 1, caller_ended = 2, failed = 
 #ifdef ORDALIS_HELP_BUSY_TIMEOUT_MS
 constexpr int busy_timeout_ms = ORDALIS_HELP_BUSY_TIMEOUT_MS;
 #else
-constexpr int busy_timeout_ms = runtime::default_busy_timeout_ms;
+constexpr int busy_timeout_ms = platform::runtime::default_busy_timeout_ms;
 #endif
 
 }  // namespace
 
 extern "C" int ordalis_module_call(const void* host, char* parameter, std::size_t size) noexcept;
 // The loader calls it as this type.
-[[maybe_unused]] static platform::ModuleEntry* const entry_type_check = &ordalis_module_call;
+[[maybe_unused]] static platform::runtime::ModuleEntry* const entry_type_check = &ordalis_module_call;
 
 extern "C" __attribute__((visibility("default"))) int ordalis_module_call(const void* host, char* parameter,
                                                                           std::size_t size) noexcept {

@@ -7,7 +7,7 @@
 #include "help/help_call.h"
 #include "help/messages.h"
 #include "masks/help.h"
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace help {
 
@@ -77,9 +77,9 @@ void HelpCall::run() {
 // A missing file is created empty, so that a first call simply finds nothing. A file that
 // is there but cannot be used (damaged, not one of ours, read-only, locked) is reported
 // and left as it is.
-bool HelpCall::open(runtime::IndexedFile& file, std::string_view tag) {
+bool HelpCall::open(platform::runtime::IndexedFile& file, std::string_view tag) {
   FileStatus status = file.open_io();
-  if (status == platform::file_status::file_absent) {
+  if (status == platform::runtime::file_status::file_absent) {
     status = file.open_output();
     if (status.ok()) status = file.close();
     if (status.ok()) status = file.open_io();
@@ -195,7 +195,7 @@ Next HelpCall::show_help_mask() {
 
   std::fill(record_.bytes.begin(), record_.bytes.end(), ' ');
   std::copy(help_mask_name_.bytes.begin(), help_mask_name_.bytes.end(), record_.bytes.begin());
-  const runtime::ReadResult read = files_.library.read(help_mask_name_.view(), record_.bytes);
+  const platform::runtime::ReadResult read = files_.library.read(help_mask_name_.view(), record_.bytes);
   forms::access::blank(tm_.mask);
   if (read.status.status_class() == '0') {
     // A shorter record leaves the rest of the buffer blank, which ends the mask.
@@ -253,7 +253,7 @@ Next HelpCall::handle_event(bool links) {
 // ("a" chooses "A" and "a", "ü" chooses "Ü"); the object shows pressed for a moment and
 // its help mask follows.
 Next HelpCall::press_typed_character() {
-  const char typed = platform::cp437::to_upper(in_.value[0]);
+  const char typed = platform::runtime::cp437::to_upper(in_.value[0]);
   if (typed == ' ') return Next::go_on;  // a key without a character, or a mouse event
   const std::string_view wanted(&typed, 1);
   tm_.fd_findstart();
@@ -264,7 +264,7 @@ Next HelpCall::press_typed_character() {
     tm_.fd_getvalue(tm_.mask);
     if (!tm_.ok()) continue;
     Text<80> value = tm_.value_field;
-    for (char& c : value.bytes) c = platform::cp437::to_upper(c);
+    for (char& c : value.bytes) c = platform::runtime::cp437::to_upper(c);
     if (value != wanted) continue;
     tm_.object_name = name;
     tm_.fd_butdown();

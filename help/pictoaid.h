@@ -24,6 +24,6 @@ namespace help {
 // unwinds out of it (forms::access::CallerRunEnded through the entry table). A help file
 // that another program holds is waited for up to `busy_timeout_ms`.
 void pictoaid(forms::access::EngineCalls& calls, const forms::access::HelpRequest& request,
-              int busy_timeout_ms = runtime::default_busy_timeout_ms);
+              int busy_timeout_ms = platform::runtime::default_busy_timeout_ms);
 
 }  // namespace help

@@ -268,7 +268,7 @@ void HelpCall::store_level(Level level) {
   r.key = ReferenceKey::of(request_, level);
   r.help_mask = n.working;
   FileStatus status = files_.references.write(r.bytes());
-  if (status == platform::file_status::duplicate_key) status = files_.references.rewrite(r.bytes());
+  if (status == platform::runtime::file_status::duplicate_key) status = files_.references.rewrite(r.bytes());
   if (status.permanent()) {
     report_file_error(reference_tag, status);
     return;

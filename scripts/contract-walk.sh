@@ -1,7 +1,7 @@
 # The way through one contract that the session tests take, in the terminal (tmux) and in
 # the window alike: from the title picture over the address, the position editor and the
 # list (keyboard and mouse) to the contract data, printed to LPT1.PRN, and ALT-X through
-# the maker window. Sourced after scripts/screen-waits.sh by a test that defines its
+# the maker window. Sourced after platform/testing/screen-waits.sh by a test that defines its
 # driver:
 #
 #   keys NAME...      sends keys by tmux's names (Tab, Enter, Escape, Down, F4, C-Home, M-x)

@@ -15,8 +15,8 @@
 #include "forms/engine/rarevoz.h"
 #include "masks/calculator.h"
 #include "masks/contract.h"
-#include "platform/cp437.h"
-#include "platform/headless/headless.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/runtime/cp437.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Field {
 
 // A headless machine with the engine started as the programs start it.
 struct Engine {
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   forms::Rarevoz e{h.machine()};
   Field<2> st;
   Field<4> options{"1011"};
@@ -109,11 +109,11 @@ void BM_EngineEntryKeys(benchmark::State& state) {
   Field<4> pointer;
   Field<2> index{"00"};
   Field<1> kind;
-  const std::string utf8 = platform::cp437::to_utf8(typed);
+  const std::string utf8 = platform::runtime::cp437::to_utf8(typed);
   for (auto _ : state) {
     eng.h.type(utf8);
-    for (int i = 0; i < 20; ++i) eng.h.key(platform::keys::backspace);
-    eng.h.key(platform::keys::enter);
+    for (int i = 0; i < 20; ++i) eng.h.key(platform::pc::keys::backspace);
+    eng.h.key(platform::pc::keys::enter);
     eng.e.fduserentry(*eng.st, *timeout, *position, mask, *object, *exit_code, *pointer, *index, *kind);
   }
   if (std::string_view(eng.st.bytes.data(), 2) != forms::status::ok)

@@ -14,8 +14,8 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
-#include "platform/cp437.h"
-#include "platform/terminal/sequences.h"
+#include "platform/frontends/terminal/sequences.h"
+#include "platform/runtime/cp437.h"
 
 namespace bench::terminal {
 
@@ -42,7 +42,7 @@ struct CursesTerminal::Impl {
   SCREEN* screen = nullptr;
   bool eight_colours = false;
   std::bitset<256> pairs;  // colour pairs set up so far
-  platform::terminal::Screen shown;
+  platform::frontends::terminal::Screen shown;
   bool first = true;
 
   // The pair and the attributes that show a PC attribute.
@@ -56,8 +56,8 @@ struct CursesTerminal::Impl {
     }
     const auto pair = static_cast<short>((eight_colours ? (bg << 3 | fg) : attr) + 1);
     if (!pairs[static_cast<std::size_t>(pair - 1)]) {
-      init_pair(pair, static_cast<short>(platform::terminal::ansi_index(fg)),
-                static_cast<short>(platform::terminal::ansi_index(bg)));
+      init_pair(pair, static_cast<short>(platform::frontends::terminal::ansi_index(fg)),
+                static_cast<short>(platform::frontends::terminal::ansi_index(bg)));
       pairs[static_cast<std::size_t>(pair - 1)] = true;
     }
     return {pair, extra};
@@ -82,7 +82,7 @@ CursesTerminal::CursesTerminal(const std::string& term) : impl_(std::make_unique
   impl_->eight_colours = COLORS < 16;
   std::fflush(impl_->out);
   drain(impl_->pipe_read);  // newterm's set-up
-  for (auto& c : impl_->shown.cells) c.flags = platform::terminal::cell_flags::unknown;
+  for (auto& c : impl_->shown.cells) c.flags = platform::frontends::terminal::cell_flags::unknown;
 }
 
 CursesTerminal::~CursesTerminal() {
@@ -95,17 +95,18 @@ CursesTerminal::~CursesTerminal() {
   ::close(impl_->pipe_read);
 }
 
-Update CursesTerminal::show(const platform::terminal::Screen& s) {
+Update CursesTerminal::show(const platform::frontends::terminal::Screen& s) {
   set_term(impl_->screen);
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
       const auto& cell = s.at(r, c);
       if (cell == impl_->shown.at(r, c)) continue;
-      std::array<wchar_t, 2> w{static_cast<wchar_t>(platform::cp437::to_unicode(cell.ch)), 0};
+      std::array<wchar_t, 2> w{static_cast<wchar_t>(platform::runtime::cp437::to_unicode(cell.ch)), 0};
       const auto [pair, extra] = impl_->pair_for(cell.attr);
       cchar_t cc{};
-      setcchar(&cc, w.data(), extra | ((cell.flags & platform::terminal::cell_flags::underline) ? A_UNDERLINE : 0),
-               pair, nullptr);
+      setcchar(&cc, w.data(),
+               extra | ((cell.flags & platform::frontends::terminal::cell_flags::underline) ? A_UNDERLINE : 0), pair,
+               nullptr);
       mvwadd_wchnstr(stdscr, r, c, &cc, 1);
     }
   if (s.cursor_visible) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal/screen.h"
+#include "platform/frontends/terminal/screen.h"
 
 namespace bench::terminal {
 
@@ -27,7 +27,7 @@ class CursesTerminal {
 
   // Writes the cells that differ from what was shown before into ncurses' window, places
   // the cursor, then refreshes and flushes (what is timed).
-  Update show(const platform::terminal::Screen& s);
+  Update show(const platform::frontends::terminal::Screen& s);
 
  private:
   struct Impl;

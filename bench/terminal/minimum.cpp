@@ -5,23 +5,23 @@
 #include <limits>
 #include <vector>
 
-#include "platform/terminal/sequences.h"
+#include "platform/frontends/terminal/sequences.h"
 
 namespace bench::terminal {
 
 namespace {
 
-using platform::terminal::Cell;
-using platform::terminal::ColourMode;
-using platform::terminal::Pen;
-using platform::terminal::Repeat;
-using platform::terminal::Screen;
-using platform::terminal::TerminalProfile;
+using platform::frontends::terminal::Cell;
+using platform::frontends::terminal::ColourMode;
+using platform::frontends::terminal::Pen;
+using platform::frontends::terminal::Repeat;
+using platform::frontends::terminal::Screen;
+using platform::frontends::terminal::TerminalProfile;
 
-constexpr int rows = platform::video::rows;
-constexpr int cols = platform::video::cols;
+constexpr int rows = platform::pc::video::rows;
+constexpr int cols = platform::pc::video::cols;
 constexpr std::int64_t infinity = std::numeric_limits<std::int64_t>::max() / 4;
-constexpr Pen unknown = platform::terminal::unknown_pen;
+constexpr Pen unknown = platform::frontends::terminal::unknown_pen;
 
 int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 // CSI n F, with n left out when it is 1.
@@ -65,15 +65,15 @@ struct Rendition {
 
 Rendition rendition(Pen p, ColourMode mode) {
   Rendition r;
-  r.underline = (p & platform::terminal::pen_underline) != 0;
+  r.underline = (p & platform::frontends::terminal::pen_underline) != 0;
   const int fg = p & 0x0F, bg = (p >> 4) & 0x0F;
   if (mode == ColourMode::ansi16_bold) {
-    r.fg = platform::terminal::ansi_index(fg & 7);
+    r.fg = platform::frontends::terminal::ansi_index(fg & 7);
     r.bold = (fg & 8) != 0;
-    r.bg = platform::terminal::ansi_index(bg & 7);
+    r.bg = platform::frontends::terminal::ansi_index(bg & 7);
   } else {
-    r.fg = platform::terminal::ansi_index(fg);
-    r.bg = platform::terminal::ansi_index(bg);
+    r.fg = platform::frontends::terminal::ansi_index(fg);
+    r.bg = platform::frontends::terminal::ansi_index(bg);
   }
   return r;
 }
@@ -81,8 +81,8 @@ Rendition rendition(Pen p, ColourMode mode) {
 int colour_param(int index, bool background, ColourMode mode) {
   if (mode == ColourMode::truecolour) {
     int pc = 0;  // back from the ANSI index to the PC colour of the palette
-    while (platform::terminal::ansi_index(pc) != index) ++pc;
-    const auto& rgb = platform::terminal::vga_palette[static_cast<std::size_t>(pc)];
+    while (platform::frontends::terminal::ansi_index(pc) != index) ++pc;
+    const auto& rgb = platform::frontends::terminal::vga_palette[static_cast<std::size_t>(pc)];
     return 5 + digits(rgb.r) + digits(rgb.g) + digits(rgb.b) + 2;  // 38;2;r;g;b
   }
   return index < 8 ? 2 : (background ? 3 : 2);  // 3x / 4x, 9x / 10x
@@ -172,7 +172,7 @@ class Planner {
  private:
   bool differs(int r, int c) const {
     const Cell& s = shown_.at(r, c);
-    return (s.flags & platform::terminal::cell_flags::unknown) != 0 || !(s == next_.at(r, c));
+    return (s.flags & platform::frontends::terminal::cell_flags::unknown) != 0 || !(s == next_.at(r, c));
   }
   bool row_changes(int r) const {
     for (int c = 0; c < cols; ++c)
@@ -180,8 +180,8 @@ class Planner {
     return false;
   }
   Pen pen_of(const Cell& c) const {
-    return platform::terminal::make_pen(c.attr, (c.flags & platform::terminal::cell_flags::underline) != 0,
-                                        profile_.colours);
+    return platform::frontends::terminal::make_pen(
+        c.attr, (c.flags & platform::frontends::terminal::cell_flags::underline) != 0, profile_.colours);
   }
   void collect_pens(Pen start) {
     pens_ = {start};
@@ -203,13 +203,13 @@ class Planner {
     for (int c = from; c < to; ++c) {
       const Cell& cell = next_.at(r, c);
       if (pen_of(cell) != pen) return infinity;
-      bytes += platform::terminal::glyphs[cell.ch].size;
+      bytes += platform::frontends::terminal::glyphs[cell.ch].size;
     }
     return bytes;
   }
   bool may_repeat(std::uint8_t ch) const {
     return profile_.repeat == Repeat::all ||
-           (profile_.repeat == Repeat::ascii && platform::terminal::glyphs[ch].size == 1);
+           (profile_.repeat == Repeat::ascii && platform::frontends::terminal::glyphs[ch].size == 1);
   }
 
   // From the cursor states after the previous row to those after row r.
@@ -250,7 +250,7 @@ class Planner {
     for (int c = 0; c <= last; ++c) {
       const Cell& cell = next_.at(r, c);
       const std::size_t q = index_of(pen_of(cell));
-      const int glyph = platform::terminal::glyphs[cell.ch].size;
+      const int glyph = platform::frontends::terminal::glyphs[cell.ch].size;
       const int run = run_end[static_cast<std::size_t>(c)];
       const bool erasable = is_blank(cell) && profile_.back_colour_erase;
       for (std::size_t p = 0; p < pn; ++p) {
@@ -291,7 +291,7 @@ class Planner {
 }  // namespace
 
 MinimumModel::MinimumModel(const TerminalProfile& profile) : profile_(profile) {
-  for (auto& c : shown_.cells) c = Cell{0, 0, platform::terminal::cell_flags::unknown};
+  for (auto& c : shown_.cells) c = Cell{0, 0, platform::frontends::terminal::cell_flags::unknown};
 }
 
 std::int64_t MinimumModel::frame(const Screen& next) {
@@ -310,7 +310,7 @@ std::int64_t MinimumModel::frame(const Screen& next) {
       const auto attr = static_cast<std::uint8_t>(most);
       Screen cleared;
       for (auto& c : cleared.cells) c = Cell{' ', attr, 0};
-      const Pen p = platform::terminal::make_pen(attr, false, profile_.colours);
+      const Pen p = platform::frontends::terminal::make_pen(attr, false, profile_.colours);
       Planner::Start after = start;
       after.pen = p;
       const Planner::Result r = Planner(profile_, cleared, next).plan(after);

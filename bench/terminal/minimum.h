@@ -28,22 +28,22 @@
 // It is the optimum under that model, not a proof that no shorter output exists.
 #include <cstdint>
 
-#include "platform/terminal/profile.h"
-#include "platform/terminal/screen.h"
+#include "platform/frontends/terminal/profile.h"
+#include "platform/frontends/terminal/screen.h"
 
 namespace bench::terminal {
 
 class MinimumModel {
  public:
   // What the terminal can do: the profile's erasing and colours, `repeat` for REP.
-  explicit MinimumModel(const platform::terminal::TerminalProfile& profile);
+  explicit MinimumModel(const platform::frontends::terminal::TerminalProfile& profile);
 
   // The fewest bytes that show `next`; the model's terminal then shows it.
-  std::int64_t frame(const platform::terminal::Screen& next);
+  std::int64_t frame(const platform::frontends::terminal::Screen& next);
 
  private:
-  platform::terminal::TerminalProfile profile_;
-  platform::terminal::Screen shown_{};
+  platform::frontends::terminal::TerminalProfile profile_;
+  platform::frontends::terminal::Screen shown_{};
   bool known_ = false;  // the terminal's cells, cursor and rendition are known
   int cursor_row_ = 0;
   int cursor_col_ = 0;

@@ -5,14 +5,14 @@
 
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/cp437.h"
-#include "platform/headless/headless.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/runtime/cp437.h"
 
 namespace bench::terminal {
 
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 const Key tab{keys::tab, "\t"};
 const Key enter{keys::enter, "\r"};
@@ -27,7 +27,7 @@ std::vector<Key> typed(std::string_view utf8) {
   const auto strokes = keys::typing(utf8);
   std::size_t at = 0;
   for (const auto& k : strokes) {
-    const auto d = platform::cp437::decode_utf8(utf8.substr(at));
+    const auto d = platform::runtime::cp437::decode_utf8(utf8.substr(at));
     const std::size_t n = d ? d->used : 1;
     out.push_back({k, std::string(utf8.substr(at, n))});
     at += n;
@@ -77,29 +77,32 @@ std::vector<Phase> make_session() {
 }
 
 // The headless front end, with every frame it is shown kept under the key it answers.
-class Recorder final : public platform::FrontEnd {
+class Recorder final : public platform::pc::FrontEnd {
  public:
-  Recorder(platform::VirtualClock& clock, std::vector<RecordedKey>& keys) : inner_(clock), clock_(clock), keys_(keys) {}
+  Recorder(platform::pc::VirtualClock& clock, std::vector<RecordedKey>& keys)
+      : inner_(clock), clock_(clock), keys_(keys) {}
 
-  void present(const platform::Frame& frame) override {
+  void present(const platform::pc::Frame& frame) override {
     inner_.present(frame);
-    if (at_ < keys_.size()) keys_[at_].frames.push_back(platform::terminal::screen_from_frame(frame));
+    if (at_ < keys_.size()) keys_[at_].frames.push_back(platform::frontends::terminal::screen_from_frame(frame));
   }
-  platform::WaitResult wait(platform::InputQueue& queue, std::optional<std::int64_t> timeout_cs) override {
-    platform::WaitResult r = inner_.wait(queue, timeout_cs);
-    if (r.kind == platform::WaitResult::Kind::input) ++at_;
+  platform::pc::WaitResult wait(platform::pc::InputQueue& queue, std::optional<std::int64_t> timeout_cs) override {
+    platform::pc::WaitResult r = inner_.wait(queue, timeout_cs);
+    if (r.kind == platform::pc::WaitResult::Kind::input) ++at_;
     return r;
   }
-  platform::WaitResult pause(platform::InputQueue& queue, std::int64_t cs) override { return inner_.pause(queue, cs); }
+  platform::pc::WaitResult pause(platform::pc::InputQueue& queue, std::int64_t cs) override {
+    return inner_.pause(queue, cs);
+  }
   void beep() override { inner_.beep(); }
-  void script(const platform::KeyStroke& k) { inner_.script(platform::InputEvent{k}); }
+  void script(const platform::pc::KeyStroke& k) { inner_.script(platform::pc::InputEvent{k}); }
 
  protected:
   [[nodiscard]] std::int64_t now_cs() const override { return clock_.monotonic_cs(); }
 
  private:
-  platform::headless::HeadlessFrontEnd inner_;
-  platform::VirtualClock& clock_;
+  platform::frontends::headless::HeadlessFrontEnd inner_;
+  platform::pc::VirtualClock& clock_;
   std::vector<RecordedKey>& keys_;
   std::size_t at_ = 0;
 };
@@ -111,26 +114,26 @@ const std::vector<Phase>& ordalis_session() {
   return session;
 }
 
-std::vector<RecordedKey> record_session(const platform::LocalTime& today) {
+std::vector<RecordedKey> record_session(const platform::pc::LocalTime& today) {
   std::vector<RecordedKey> keys;
   for (const auto& phase : ordalis_session()) {
     if (phase.keys.empty()) keys.push_back({phase.id, phase.measured, {}});
     for (std::size_t i = 0; i < phase.keys.size(); ++i) keys.push_back({phase.id, phase.measured, {}});
   }
-  platform::VirtualClock clock(today);
+  platform::pc::VirtualClock clock(today);
   Recorder front(clock, keys);
   for (const auto& phase : ordalis_session())
     for (const auto& k : phase.keys) front.script(k.stroke);
-  platform::MemoryPrinter printer;
+  platform::printing::MemoryPrinter printer;
   char dir_template[] = "/tmp/ordalis-bench-XXXXXX";
   const std::filesystem::path dir = ::mkdtemp(dir_template);
   {
-    platform::Machine machine(front, clock, printer, {});
+    platform::pc::Machine machine(front, clock, printer, {});
     forms::Rarevoz engine(machine);
     contract::register_called_programs(machine, engine);
     try {
       contract::run_ordalis(machine, &engine, {dir / "VERTRAG.DAT"});
-    } catch (const platform::RunEnded&) {
+    } catch (const platform::pc::RunEnded&) {
       // the script is used up at the last wait
     }
   }

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/terminal/screen.h"
+#include "platform/frontends/terminal/screen.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/input.h"
 
 namespace bench::terminal {
 
 // A key as the program gets it and as a terminal of the xterm family sends it.
 struct Key {
-  platform::KeyStroke stroke;
+  platform::pc::KeyStroke stroke;
   std::string bytes;
 };
 
@@ -34,11 +34,11 @@ struct Phase {
 struct RecordedKey {
   std::string_view phase;  // its id
   bool measured = true;
-  std::vector<platform::terminal::Screen> frames;
+  std::vector<platform::frontends::terminal::Screen> frames;
 };
 
 // The whole session on the headless machine on the date `today`, key by key, the start
 // first.
-[[nodiscard]] std::vector<RecordedKey> record_session(const platform::LocalTime& today);
+[[nodiscard]] std::vector<RecordedKey> record_session(const platform::pc::LocalTime& today);
 
 }  // namespace bench::terminal

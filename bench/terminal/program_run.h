@@ -13,17 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/profile.h"
-#include "platform/terminal/screen.h"
-#include "platform/terminal/tests/vterm_screen.h"
+#include "platform/frontends/terminal/profile.h"
+#include "platform/frontends/terminal/screen.h"
+#include "platform/testing/vterm_screen.h"
 
 namespace bench::terminal {
 
 // What the terminal must show once the program has answered a key (null: anything),
 // compared as the eye sees it under `profile`.
 struct Expect {
-  const platform::terminal::Screen* screen = nullptr;
-  platform::terminal::TerminalProfile profile{};
+  const platform::frontends::terminal::Screen* screen = nullptr;
+  platform::frontends::terminal::TerminalProfile profile{};
 };
 
 class ProgramRun {
@@ -66,7 +66,7 @@ class ProgramRun {
   int give_up_ms_ = 10'000;  // a program that never shows what it should
   std::size_t bytes_out_ = 0;
   std::size_t bytes_before_ = 0;  // at the last key
-  platform::terminal::testing::VtermScreen terminal_;
+  platform::testing::VtermScreen terminal_;
 };
 
 }  // namespace bench::terminal

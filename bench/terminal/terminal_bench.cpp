@@ -53,19 +53,19 @@
 #include "bench/terminal/minimum.h"
 #include "bench/terminal/ordalis_session.h"
 #include "bench/terminal/program_run.h"
-#include "platform/programs.h"
-#include "platform/terminal/decoder.h"
-#include "platform/terminal/renderer.h"
-#include "platform/terminal/repeat_probe.h"
-#include "platform/terminal/tests/vterm_screen.h"
-#include "platform/terminal/tty.h"
+#include "platform/frontends/terminal/decoder.h"
+#include "platform/frontends/terminal/renderer.h"
+#include "platform/frontends/terminal/repeat_probe.h"
+#include "platform/frontends/terminal/tty.h"
+#include "platform/runtime/programs.h"
+#include "platform/testing/vterm_screen.h"
 
 namespace bench::terminal {
 namespace {
 
-using platform::terminal::Renderer;
-using platform::terminal::RepeatProbe;
-using platform::terminal::TerminalProfile;
+using platform::frontends::terminal::Renderer;
+using platform::frontends::terminal::RepeatProbe;
+using platform::frontends::terminal::TerminalProfile;
 
 constexpr int output_replays = 21;
 constexpr int program_runs = 9;
@@ -103,12 +103,14 @@ class OurTerminal {
     ::fcntl(p[1], F_SETPIPE_SZ, 1 << 20);
     read_ = p[0];
     write_ = p[1];
-    const bool keyboard = profile.colours != platform::terminal::ColourMode::ansi16_bold;
-    setup_.append(platform::terminal::modes::enter_screen).append(platform::terminal::modes::enter_input);
+    const bool keyboard = profile.colours != platform::frontends::terminal::ColourMode::ansi16_bold;
+    setup_.append(platform::frontends::terminal::modes::enter_screen)
+        .append(platform::frontends::terminal::modes::enter_input);
     if (keyboard)
-      setup_.append(platform::terminal::modes::enter_keyboard).append(platform::terminal::modes::probe_sync);
-    if (profile.repeat != platform::terminal::Repeat::none) {
-      renderer_.set_repeat(platform::terminal::Repeat::none);
+      setup_.append(platform::frontends::terminal::modes::enter_keyboard)
+          .append(platform::frontends::terminal::modes::probe_sync);
+    if (profile.repeat != platform::frontends::terminal::Repeat::none) {
+      renderer_.set_repeat(platform::frontends::terminal::Repeat::none);
       setup_.append(RepeatProbe::query);
     }
   }
@@ -121,7 +123,7 @@ class OurTerminal {
 
   [[nodiscard]] std::size_t setup_bytes() const { return setup_.size(); }
 
-  Update show(const platform::terminal::Screen& s) {
+  Update show(const platform::frontends::terminal::Screen& s) {
     const std::int64_t t0 = cpu_now_ns();
     out_.clear();
     renderer_.render(s, out_);
@@ -133,15 +135,16 @@ class OurTerminal {
   // The terminal's answers to the set-up, as they arrive while the program waits after
   // its first frame.
   void answers_arrive() {
-    platform::terminal::testing::VtermScreen terminal;
+    platform::testing::VtermScreen terminal;
     terminal.feed(setup_);
-    platform::terminal::InputDecoder decoder;
-    std::vector<platform::terminal::TerminalEvent> events;
+    platform::frontends::terminal::InputDecoder decoder;
+    std::vector<platform::frontends::terminal::TerminalEvent> events;
     decoder.feed(terminal.take_answers(), 0, events);
     for (const auto& e : events)
-      if (const auto* r = std::get_if<platform::terminal::TerminalReply>(&e)) apply_reply(*r, probe_, renderer_);
+      if (const auto* r = std::get_if<platform::frontends::terminal::TerminalReply>(&e))
+        apply_reply(*r, probe_, renderer_);
   }
-  [[nodiscard]] platform::terminal::Repeat repeat() const { return renderer_.profile().repeat; }
+  [[nodiscard]] platform::frontends::terminal::Repeat repeat() const { return renderer_.profile().repeat; }
 
  private:
   Renderer renderer_;
@@ -178,7 +181,7 @@ void replay(Terminal& t, const std::vector<RecordedKey>& keys, Figures& f, doubl
 // figures would not be of the same work.
 void run_program(const std::filesystem::path& binary, const std::string& term, const std::vector<RecordedKey>& keys,
                  Figures& f, std::vector<double> PhaseFigures::*cpu, double PhaseFigures::*bytes) {
-  const TerminalProfile profile = platform::terminal::terminal_profile(term, "");
+  const TerminalProfile profile = platform::frontends::terminal::terminal_profile(term, "");
   auto expect = [&](std::size_t at) {
     return Expect{keys[at].frames.empty() ? nullptr : &keys[at].frames.back(), profile};
   };
@@ -247,7 +250,7 @@ std::vector<Key> session_keys() {
 double instructions_until(const std::filesystem::path& tool, const std::filesystem::path& binary,
                           const std::string& term, const std::vector<Key>& keys, std::size_t cut,
                           const std::vector<RecordedKey>* recorded) {
-  const TerminalProfile profile = platform::terminal::terminal_profile(term, "");
+  const TerminalProfile profile = platform::frontends::terminal::terminal_profile(term, "");
   auto expect = [&](std::size_t at) {
     return recorded == nullptr || (*recorded)[at].frames.empty() ? Expect{}
                                                                  : Expect{&(*recorded)[at].frames.back(), profile};
@@ -312,7 +315,7 @@ void count_instructions(const std::string& term, const char* before, const std::
     std::fprintf(stderr, "valgrind is not installed: no instruction counts\n");
     return;
   }
-  const std::filesystem::path dir = platform::executable_directory().value_or(std::filesystem::path{});
+  const std::filesystem::path dir = platform::runtime::executable_directory().value_or(std::filesystem::path{});
   try {
     auto floor = std::async(std::launch::async,
                             [&] { return floor_instructions_per_key(*tool, dir / "ordalis-bench-floor", term); });
@@ -334,14 +337,14 @@ void count_instructions(const std::string& term, const char* before, const std::
 
 Figures measure(const std::string& term) {
   Figures f;
-  const platform::LocalTime today = platform::SystemClock().local_time();
+  const platform::pc::LocalTime today = platform::pc::SystemClock().local_time();
   const std::vector<RecordedKey> keys = record_session(today);
   for (const auto& k : keys)
     if (k.measured) ++f.phases[k.phase].keys;
   std::erase_if(f.phases, [](const auto& p) { return p.second.keys == 0; });
-  const TerminalProfile profile = platform::terminal::terminal_profile(term, "");
+  const TerminalProfile profile = platform::frontends::terminal::terminal_profile(term, "");
 
-  platform::terminal::Repeat repeats = platform::terminal::Repeat::none;
+  platform::frontends::terminal::Repeat repeats = platform::frontends::terminal::Repeat::none;
   for (int i = 0; i < output_replays; ++i) {
     OurTerminal ours(profile);
     replay(ours, keys, f, &PhaseFigures::ours_bytes, &PhaseFigures::ours_ns, [&] { ours.answers_arrive(); });
@@ -361,7 +364,7 @@ Figures measure(const std::string& term) {
 
   // The runs of this build, of an older one where one is named, and of the floor program
   // take turns, so that the load of the machine falls on all alike.
-  const std::filesystem::path dir = platform::executable_directory().value_or(std::filesystem::path{});
+  const std::filesystem::path dir = platform::runtime::executable_directory().value_or(std::filesystem::path{});
   const char* before = std::getenv("ORDALIS_BENCH_BEFORE");
   for (int run = 0; run < program_runs; ++run) {
     run_program(dir / "ordalis", term, keys, f, &PhaseFigures::program_ns, &PhaseFigures::program_bytes);

@@ -24,18 +24,18 @@
 #include "bench/terminal/ordalis_session.h"
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "platform/programs.h"
-#include "platform/terminal/profile.h"
-#include "platform/terminal/renderer.h"
-#include "platform/terminal/screen.h"
-#include "platform/web/protocol.h"
-#include "platform/web/screen_update.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/frontends/terminal/profile.h"
+#include "platform/frontends/terminal/renderer.h"
+#include "platform/frontends/terminal/screen.h"
+#include "platform/frontends/web/protocol.h"
+#include "platform/frontends/web/screen_update.h"
+#include "platform/runtime/programs.h"
 
 namespace bench::web {
 namespace {
 
-namespace pw = platform::web;
+namespace pw = platform::frontends::web;
 
 struct KeyBytes {
   double web = 0, ws = 0, term = 0, changes = 0;
@@ -45,16 +45,16 @@ std::size_t ws_header(std::size_t payload) { return payload < 126 ? 2 : payload 
 
 // The headless front end under the machine, with what the page and the terminal would be
 // sent for each frame counted under the key it answers.
-class Counter final : public platform::FrontEnd {
+class Counter final : public platform::pc::FrontEnd {
  public:
-  Counter(platform::VirtualClock& clock, bool vga, std::vector<KeyBytes>& keys)
-      : inner_(clock, true, vga ? platform::AdapterKind::vga : platform::AdapterKind::none),
+  Counter(platform::pc::VirtualClock& clock, bool vga, std::vector<KeyBytes>& keys)
+      : inner_(clock, true, vga ? platform::pc::AdapterKind::vga : platform::pc::AdapterKind::none),
         clock_(clock),
         vga_(vga),
         keys_(keys),
-        renderer_(platform::terminal::terminal_profile("xterm-256color", "", "")) {}
+        renderer_(platform::frontends::terminal::terminal_profile("xterm-256color", "", "")) {}
 
-  void present(const platform::Frame& frame) override {
+  void present(const platform::pc::Frame& frame) override {
     inner_.present(frame);
     if (at_ >= keys_.size()) return;
     KeyBytes& k = keys_[at_];
@@ -75,19 +75,23 @@ class Counter final : public platform::FrontEnd {
       ++k.changes;
     } else {
       out_.clear();
-      renderer_.render(platform::terminal::screen_from_frame(frame), out_);
+      renderer_.render(platform::frontends::terminal::screen_from_frame(frame), out_);
       k.term += static_cast<double>(out_.size());
     }
   }
-  platform::WaitResult wait(platform::InputQueue& queue, std::optional<std::int64_t> timeout_cs) override {
-    platform::WaitResult r = inner_.wait(queue, timeout_cs);
-    if (r.kind == platform::WaitResult::Kind::input) ++at_;
+  platform::pc::WaitResult wait(platform::pc::InputQueue& queue, std::optional<std::int64_t> timeout_cs) override {
+    platform::pc::WaitResult r = inner_.wait(queue, timeout_cs);
+    if (r.kind == platform::pc::WaitResult::Kind::input) ++at_;
     return r;
   }
-  platform::WaitResult pause(platform::InputQueue& queue, std::int64_t cs) override { return inner_.pause(queue, cs); }
-  [[nodiscard]] platform::AdapterKind adapter_kind() const override { return inner_.adapter_kind(); }
-  [[nodiscard]] platform::CharacterGenerator* character_generator() override { return inner_.character_generator(); }
-  void script(const platform::KeyStroke& k) { inner_.script(platform::InputEvent{k}); }
+  platform::pc::WaitResult pause(platform::pc::InputQueue& queue, std::int64_t cs) override {
+    return inner_.pause(queue, cs);
+  }
+  [[nodiscard]] platform::pc::AdapterKind adapter_kind() const override { return inner_.adapter_kind(); }
+  [[nodiscard]] platform::pc::CharacterGenerator* character_generator() override {
+    return inner_.character_generator();
+  }
+  void script(const platform::pc::KeyStroke& k) { inner_.script(platform::pc::InputEvent{k}); }
 
  protected:
   [[nodiscard]] std::int64_t now_cs() const override { return clock_.monotonic_cs(); }
@@ -98,17 +102,17 @@ class Counter final : public platform::FrontEnd {
     k.ws += static_cast<double>(payload + ws_header(payload));
   }
 
-  platform::headless::HeadlessFrontEnd inner_;
-  platform::VirtualClock& clock_;
+  platform::frontends::headless::HeadlessFrontEnd inner_;
+  platform::pc::VirtualClock& clock_;
   bool vga_;
   std::vector<KeyBytes>& keys_;
   std::size_t at_ = 0;
   std::uint64_t font_changes_ = ~std::uint64_t{0};
   pw::Glyphs glyphs_{};
-  std::array<std::uint8_t, platform::video::screen_bytes> shown_{};
+  std::array<std::uint8_t, platform::pc::video::screen_bytes> shown_{};
   pw::ScreenState state_{};
   bool first_ = true;
-  platform::terminal::Renderer renderer_;
+  platform::frontends::terminal::Renderer renderer_;
   std::string out_;
 };
 
@@ -117,20 +121,20 @@ std::vector<KeyBytes> count_session(bool vga) {
   std::size_t count = 1;
   for (const auto& phase : bench::terminal::ordalis_session()) count += phase.keys.size();
   std::vector<KeyBytes> keys(count);
-  platform::VirtualClock clock(platform::LocalTime{2026, 12, 20, 10, 0, 0, 0});
+  platform::pc::VirtualClock clock(platform::pc::LocalTime{2026, 12, 20, 10, 0, 0, 0});
   Counter front(clock, vga, keys);
   for (const auto& phase : bench::terminal::ordalis_session())
     for (const auto& k : phase.keys) front.script(k.stroke);
-  platform::MemoryPrinter printer;
+  platform::printing::MemoryPrinter printer;
   char dir_template[] = "/tmp/ordalis-bench-XXXXXX";
   const std::filesystem::path dir = ::mkdtemp(dir_template);
   {
-    platform::Machine machine(front, clock, printer, {});
+    platform::pc::Machine machine(front, clock, printer, {});
     forms::Rarevoz engine(machine);
     contract::register_called_programs(machine, engine);
     try {
       contract::run_ordalis(machine, &engine, {dir / "VERTRAG.DAT"});
-    } catch (const platform::RunEnded&) {
+    } catch (const platform::pc::RunEnded&) {
       // the script is used up at the last wait
     }
   }
@@ -168,7 +172,8 @@ void WebBytes(benchmark::State& state, std::string_view phase_id) {
 
 // The browser's figures from browser_bench.py ("name value" lines on its standard output).
 void WebBrowser(benchmark::State& state) {
-  const std::string ordalis = (platform::executable_directory().value_or(std::filesystem::path{}) / "ordalis").string();
+  const std::string ordalis =
+      (platform::runtime::executable_directory().value_or(std::filesystem::path{}) / "ordalis").string();
   std::map<std::string, double> figures;
   std::string reason;
   for (auto _ : state) {

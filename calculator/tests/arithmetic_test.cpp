@@ -402,7 +402,7 @@ TEST(Arithmetic, ResultFormat) {
   for (const Row& r :
        {Row{"0", "0"}, Row{"-0,00000001", "-0,00000001"}, Row{"1,50000000", "1,5"}, Row{"4", "4"},
         Row{"-9999999999,99999999", "-9999999999,99999999"}, Row{"1000000000", "1000000000"}, Row{"-12,3", "-12,3"}}) {
-    const Register reg(*runtime::Decimal::parse(r.value), runtime::Rounding::truncate);
+    const Register reg(*platform::runtime::Decimal::parse(r.value), platform::runtime::Rounding::truncate);
     const DisplayText d = format_result(reg);
     EXPECT_EQ(std::string(d.begin(), d.end()), right21(std::string(r.text))) << r.value;
     EXPECT_EQ(read_display(d), reg.value()) << r.value;
@@ -414,12 +414,12 @@ TEST(Arithmetic, ResultFormat) {
     std::copy(s.begin(), s.end(), d.end() - static_cast<std::ptrdiff_t>(s.size()));
     return d;
   };
-  EXPECT_EQ(read_display(text("12.5")), runtime::Decimal::parse("12,5"));
-  EXPECT_EQ(read_display(text("0,123456789")), runtime::Decimal::parse("0,12345678"));
+  EXPECT_EQ(read_display(text("12.5")), platform::runtime::Decimal::parse("12,5"));
+  EXPECT_EQ(read_display(text("0,123456789")), platform::runtime::Decimal::parse("0,12345678"));
   EXPECT_EQ(read_display(text("Numerischer \x9a"
                               "berlauf!")),
-            runtime::Decimal{});
-  EXPECT_EQ(read_display(text("00000000001234567890")), runtime::Decimal::parse("1234567890"));
+            platform::runtime::Decimal{});
+  EXPECT_EQ(read_display(text("00000000001234567890")), platform::runtime::Decimal::parse("1234567890"));
   EXPECT_FALSE(read_display(text("12345678901")).has_value());
 }
 

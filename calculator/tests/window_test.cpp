@@ -14,13 +14,13 @@
 #include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
+#include "platform/frontends/headless/headless.h"
 
 namespace calculator {
 namespace {
 
-namespace keys = platform::keys;
-using Image = std::array<std::uint8_t, platform::video::screen_bytes>;
+namespace keys = platform::pc::keys;
+using Image = std::array<std::uint8_t, platform::pc::video::screen_bytes>;
 using Origin = std::pair<int, int>;
 
 constexpr int window_rows = 18, window_cols = 38;
@@ -139,7 +139,7 @@ struct Session {
     return *this;
   }
 
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   forms::Rarevoz engine{h.machine()};
   forms::access::ProgramEngineCalls calls{h.machine(), &engine};
   forms::access::Termpr caller{calls, {}};
@@ -276,7 +276,7 @@ TEST(Window, ButtonComesUpAfterThirtyHundredthsWithoutAKey) {
 
 TEST(Window, KeysPressTheButtonsTheyStandFor) {
   struct Case {
-    platform::KeyStroke key;
+    platform::pc::KeyStroke key;
     std::string_view pressed, not_pressed;
   };
   for (const Case& c : {Case{keys::f(6), "MR", "hilfe"}, Case{keys::f(8), "M+", "MR"}, Case{keys::enter, "=", "+"},
@@ -294,7 +294,7 @@ TEST(Window, KeysPressTheButtonsTheyStandFor) {
 
 TEST(Window, MovesByKeysWithinItsLimits) {
   struct Case {
-    platform::KeyStroke key;
+    platform::pc::KeyStroke key;
     int times;
     Origin at;
   };

@@ -16,16 +16,16 @@
 
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "platform/input.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/pc/input.h"
 
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 // The keys ORDALIS acts on, and the editing keys of its fields. F1 is left out: the help
 // module is a program of its own.
-constexpr std::array<platform::KeyStroke, 31> screen_keys{
+constexpr std::array<platform::pc::KeyStroke, 31> screen_keys{
     keys::tab,
     keys::esc,
     keys::enter,
@@ -78,7 +78,7 @@ std::filesystem::path work_directory() {
   return work_name.data();
 }
 
-void script(FuzzedDataProvider& in, platform::headless::Headless& h) {
+void script(FuzzedDataProvider& in, platform::frontends::headless::Headless& h) {
   h.key(keys::tab);  // past the title most of the time
   const int events = in.ConsumeIntegralInRange(0, 400);
   for (int i = 0; i < events && in.remaining_bytes() > 0; ++i) {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.write(old_file.data(), static_cast<std::streamsize>(old_file.size()));
   }
 
-  platform::headless::Options options;
+  platform::frontends::headless::Options options;
   options.start = {2026,
                    in.ConsumeIntegralInRange(1, 12),
                    in.ConsumeIntegralInRange(1, 28),
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    0,
                    in.ConsumeIntegralInRange(0, 99)};
   options.module_dir = work_directory();  // no help module there
-  platform::headless::Headless h(options);
+  platform::frontends::headless::Headless h(options);
   h.printer().set_status(in.ConsumeProbability<float>() < 0.8f ? 0x90 : 0x08);
   forms::Rarevoz engine(h.machine());
   contract::register_called_programs(h.machine(), engine);
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int exit_code = -1;
   const auto ended = h.run([&] { exit_code = contract::run_ordalis(h.machine(), &engine, {settings}); });
-  if (ended && ended->exit_code != platform::headless::script_exhausted_exit_code) {
+  if (ended && ended->exit_code != platform::frontends::headless::script_exhausted_exit_code) {
     std::fprintf(stderr, "run ended with %d: %s\n", ended->exit_code, ended->message.c_str());
     std::abort();
   }

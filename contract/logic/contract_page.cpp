@@ -5,16 +5,16 @@
 #include <span>
 
 #include "contract/logic/edit_patterns.h"
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 #include "platform/runtime/line_file.h"
 
 namespace contract {
 
 namespace {
-using namespace platform::cp437::literals;
+using namespace platform::runtime::cp437::literals;
 
-using runtime::append_line;
-using runtime::LineEnd;
+using platform::runtime::append_line;
+using platform::runtime::LineEnd;
 using LineImage = Text<page_width>;
 
 constexpr int top_blank_rows = 10;
@@ -227,10 +227,10 @@ std::string printed_title(std::string_view page) {
   const auto first = number.find_first_not_of(' ');
   if (first == std::string_view::npos) return title;
   number = number.substr(first, number.find_last_not_of(' ') - first + 1);
-  return title + " " + platform::cp437::to_utf8(number);
+  return title + " " + platform::runtime::cp437::to_utf8(number);
 }
 
-platform::FileStatus write_page(platform::PrinterPort& printer, std::string_view page) {
+platform::runtime::FileStatus write_page(platform::printing::PrinterPort& printer, std::string_view page) {
   return printer.write(std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
 }
 

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "contract/logic/contract.h"
-#include "platform/file_status.h"
-#include "platform/printer.h"
+#include "platform/printing/port.h"
+#include "platform/runtime/file_status.h"
 
 namespace contract {
 
@@ -37,6 +37,6 @@ inline constexpr std::size_t page_width = 80;
 [[nodiscard]] std::string printed_title(std::string_view page);
 
 // Hands the page to an open printer.
-platform::FileStatus write_page(platform::PrinterPort& printer, std::string_view page);
+platform::runtime::FileStatus write_page(platform::printing::PrinterPort& printer, std::string_view page);
 
 }  // namespace contract

@@ -10,7 +10,7 @@ int value_of(const TwoDigits& n) {
 }
 }  // namespace
 
-TwoDigitDate TwoDigitDate::from(const platform::LocalTime& t) {
+TwoDigitDate TwoDigitDate::from(const platform::pc::LocalTime& t) {
   return {two_digits(t.day), two_digits(t.month), two_digits(t.year)};
 }
 

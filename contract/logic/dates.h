@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "contract/logic/items.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 namespace contract {
 
@@ -17,7 +17,7 @@ struct TwoDigitDate {
   TwoDigits year;  // the last two digits of the year
 
   // The system date (today).
-  [[nodiscard]] static TwoDigitDate from(const platform::LocalTime& t);
+  [[nodiscard]] static TwoDigitDate from(const platform::pc::LocalTime& t);
   friend bool operator==(const TwoDigitDate&, const TwoDigitDate&) = default;
 };
 

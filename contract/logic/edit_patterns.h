@@ -31,8 +31,8 @@ struct Edited {
 
 // The item in its pattern: I integer digits with leading zeros suppressed, optionally
 // grouped by thousands, then ',' and the D decimals.
-template <Grouping G, int I, int D, runtime::Sign S>
-[[nodiscard]] constexpr Edited<edited_width<I, D, G>> edit(const runtime::Item<I, D, S>& item) {
+template <Grouping G, int I, int D, platform::runtime::Sign S>
+[[nodiscard]] constexpr Edited<edited_width<I, D, G>> edit(const platform::runtime::Item<I, D, S>& item) {
   const auto digits = item.digits();
   Edited<edited_width<I, D, G>> out;
   std::size_t at = 0;

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/item.h"
 #include "platform/runtime/number_form.h"
@@ -14,16 +14,16 @@
 
 namespace contract {
 
-using runtime::Text;
+using platform::runtime::Text;
 
-using Amount = runtime::Item<5, 2>;     // prices, line amounts, down payments: up to 99.999,99
-using Quantity = runtime::Item<3, 2>;   // up to 999,99
-using Total = runtime::Item<6, 2>;      // contract totals: up to 999.999,99
-using Percent = runtime::Item<2, 0>;    // whole percent 00..99
-using TwoDigits = runtime::Item<2, 0>;  // day, month, two-digit year, weeks
+using Amount = platform::runtime::Item<5, 2>;     // prices, line amounts, down payments: up to 99.999,99
+using Quantity = platform::runtime::Item<3, 2>;   // up to 999,99
+using Total = platform::runtime::Item<6, 2>;      // contract totals: up to 999.999,99
+using Percent = platform::runtime::Item<2, 0>;    // whole percent 00..99
+using TwoDigits = platform::runtime::Item<2, 0>;  // day, month, two-digit year, weeks
 
-using runtime::Decimal;
-using runtime::Rounding;
+using platform::runtime::Decimal;
+using platform::runtime::Rounding;
 
 // Writes `s` into the text from character `at` (0-based) on; what would run past the end
 // is cut off.
@@ -40,7 +40,7 @@ struct Refusal {
 };
 
 namespace refusals {
-using namespace platform::cp437::literals;
+using namespace platform::runtime::cp437::literals;
 inline constexpr Refusal line_total_too_large{"Betrag zu groß: Gesamtpreis höchstens 99.999,99 DM"_cp437};
 inline constexpr Refusal total_too_large{"Betrag zu groß: Bruttosumme höchstens 999.999,99 DM"_cp437};
 inline constexpr Refusal down_payment_too_large{"Betrag zu groß: Anzahlung höchstens 99.999,99 DM"_cp437};
@@ -51,7 +51,7 @@ inline constexpr Refusal down_payment_too_large{"Betrag zu groß: Anzahlung höc
 // counts as 0.
 template <class ItemT>
 [[nodiscard]] ItemT item_from_value(std::string_view value) {
-  return ItemT(runtime::read_number_form(value).value_or(Decimal{}), Rounding::truncate);
+  return ItemT(platform::runtime::read_number_form(value).value_or(Decimal{}), Rounding::truncate);
 }
 
 }  // namespace contract

@@ -1,5 +1,6 @@
 #include "contract/logic/settings_file.h"
 
+#include "platform/pc/file_check.h"
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/file_size.h"
 #include "platform/runtime/line_file.h"
@@ -7,17 +8,19 @@
 namespace contract {
 
 namespace {
-namespace fs = platform::file_status;
-using platform::FileStatus;
+namespace fs = platform::runtime::file_status;
+using platform::runtime::FileStatus;
 
 // A file that does not exist counts as empty, as a size query that finds nothing does.
-bool missing_or_empty(const std::filesystem::path& file) { return runtime::size_of_file(file).value_or(0) == 0; }
+bool missing_or_empty(const std::filesystem::path& file) {
+  return platform::runtime::size_of_file(file).value_or(0) == 0;
+}
 
 std::string name_of(const std::filesystem::path& file) { return file.filename().string(); }
 }  // namespace
 
 FileStatus write_settings_file(const std::filesystem::path& file, const TextSettings& settings) {
-  runtime::LineSequentialFile f(file);
+  platform::runtime::LineSequentialFile f(file);
   if (const auto s = f.open_output(); s.permanent()) return s;
   const SettingsRecord record = to_record(settings);
   // Not closed after a failed write: the old file then keeps its content.
@@ -32,7 +35,7 @@ SettingsRead read_settings_file(const std::filesystem::path& file) {
       return {TextSettings::defaults(), s};
     }
   }
-  runtime::LineSequentialFile f(file);
+  platform::runtime::LineSequentialFile f(file);
   SettingsRecord record;
   record.fill(' ');
   if (const auto s = f.open_input(); s.permanent()) return {from_record({}), s};
@@ -44,14 +47,15 @@ SettingsRead read_settings_file(const std::filesystem::path& file) {
   return {from_record({record.data(), record.size()}), fs::success};
 }
 
-TextSettings load_text_settings(platform::Machine& machine, const std::filesystem::path& file) {
+TextSettings load_text_settings(platform::pc::Machine& machine, const std::filesystem::path& file) {
   const SettingsRead r = read_settings_file(file);
-  runtime::check(machine, name_of(file), r.status);
+  platform::pc::check_file(machine, name_of(file), r.status);
   return r.settings;
 }
 
-void save_text_settings(platform::Machine& machine, const TextSettings& settings, const std::filesystem::path& file) {
-  runtime::check(machine, name_of(file), write_settings_file(file, settings));
+void save_text_settings(platform::pc::Machine& machine, const TextSettings& settings,
+                        const std::filesystem::path& file) {
+  platform::pc::check_file(machine, name_of(file), write_settings_file(file, settings));
 }
 
 }  // namespace contract

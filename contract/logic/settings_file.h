@@ -18,11 +18,11 @@
 #include <string_view>
 
 #include "contract/logic/text_settings.h"
-#include "platform/file_status.h"
+#include "platform/runtime/file_status.h"
 
-namespace platform {
+namespace platform::pc {
 class Machine;
-}
+}  // namespace platform::pc
 
 namespace contract {
 
@@ -30,19 +30,20 @@ inline constexpr std::string_view settings_file_name = "VERTRAG.DAT";
 
 struct SettingsRead {
   TextSettings settings;
-  platform::FileStatus status;  // success, or the permanent error the reading stopped at
+  platform::runtime::FileStatus status;  // success, or the permanent error the reading stopped at
 };
 
 // The settings of the file, which is created with the default settings when it is
 // missing or empty.
 [[nodiscard]] SettingsRead read_settings_file(const std::filesystem::path& file);
 // Replaces the file's record. On a permanent error the old file stays as it was.
-[[nodiscard]] platform::FileStatus write_settings_file(const std::filesystem::path& file, const TextSettings& settings);
+[[nodiscard]] platform::runtime::FileStatus write_settings_file(const std::filesystem::path& file,
+                                                                const TextSettings& settings);
 
 // The same for the run: a permanent error ends it.
-[[nodiscard]] TextSettings load_text_settings(platform::Machine& machine,
+[[nodiscard]] TextSettings load_text_settings(platform::pc::Machine& machine,
                                               const std::filesystem::path& file = settings_file_name);
-void save_text_settings(platform::Machine& machine, const TextSettings& settings,
+void save_text_settings(platform::pc::Machine& machine, const TextSettings& settings,
                         const std::filesystem::path& file = settings_file_name);
 
 }  // namespace contract

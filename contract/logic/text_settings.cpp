@@ -5,7 +5,7 @@
 namespace contract {
 
 namespace {
-using namespace platform::cp437::literals;
+using namespace platform::runtime::cp437::literals;
 namespace offset {
 constexpr std::size_t switches = 0;
 constexpr std::size_t down_payment_percentage = 4;

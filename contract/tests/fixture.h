@@ -21,32 +21,34 @@
 
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/testing/test_files.h"
 
 namespace contract::testing {
 
-namespace keys = platform::keys;
-using Image = std::array<std::uint8_t, platform::video::screen_bytes>;
+namespace keys = platform::pc::keys;
+using Image = std::array<std::uint8_t, platform::pc::video::screen_bytes>;
 
-inline platform::headless::Options options_at(platform::LocalTime start) {
-  platform::headless::Options o;
+inline platform::frontends::headless::Options options_at(platform::pc::LocalTime start) {
+  platform::frontends::headless::Options o;
   o.start = start;
   return o;
 }
 
 struct OrdalisRun {
-  explicit OrdalisRun(platform::headless::Options options = {}) : h(std::move(options)), engine(h.machine()) {
+  explicit OrdalisRun(platform::frontends::headless::Options options = {})
+      : h(std::move(options)), engine(h.machine()) {
     register_called_programs(h.machine(), engine);
   }
 
   // --- the script ---
-  platform::headless::Headless& title() { return h.key(keys::tab); }
+  platform::frontends::headless::Headless& title() { return h.key(keys::tab); }
   // From the title through the address screen straight into the position editor.
-  platform::headless::Headless& to_editor() { return title().key(keys::tab); }
+  platform::frontends::headless::Headless& to_editor() { return title().key(keys::tab); }
   // A position typed into the editor and committed with TAB: the quantity and the price
   // as typed after clearing the quantity ("2,5" and "19,99").
-  platform::headless::Headless& position(std::string_view text, std::string_view qty, std::string_view price) {
+  platform::frontends::headless::Headless& position(std::string_view text, std::string_view qty,
+                                                    std::string_view price) {
     h.type(text).key(keys::enter).key(keys::ctrl_home).type(qty).key(keys::enter).type(price);
     return h.key(keys::tab);
   }
@@ -72,7 +74,7 @@ struct OrdalisRun {
     }
   }
   // Both answers of the maker window: one replays the animation, the other ends it.
-  platform::headless::Headless& leave_maker_window() { return h.key(keys::tab).key(keys::esc); }
+  platform::frontends::headless::Headless& leave_maker_window() { return h.key(keys::tab).key(keys::esc); }
 
   // Runs the program until it ends or the script runs out at a wait.
   void run() {
@@ -85,11 +87,11 @@ struct OrdalisRun {
   [[nodiscard]] Image visible() const { return h.visible(); }
   [[nodiscard]] const std::vector<std::string>& pages() { return h.printer().pages(); }
 
-  runtime::testing::TempDir dir;
+  platform::testing::TempDir dir;
   std::optional<std::filesystem::path> shipped_help;  // the help files to copy at start
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   forms::Rarevoz engine;
-  std::optional<platform::RunEnded> ended;
+  std::optional<platform::pc::RunEnded> ended;
   int exit_code = -1;
 };
 
@@ -97,7 +99,7 @@ struct OrdalisRun {
 // ORDALIS_BIN_DIR, which the test runner sets; else bin/ beside the tests' own folder.
 inline std::filesystem::path bin_dir() {
   if (const char* dir = std::getenv("ORDALIS_BIN_DIR")) return dir;
-  return platform::executable_directory().value_or(std::filesystem::path{}).parent_path() / "bin";
+  return platform::runtime::executable_directory().value_or(std::filesystem::path{}).parent_path() / "bin";
 }
 
 // The current directory for the length of a test (ORDALIS keeps its files there).
@@ -114,6 +116,6 @@ class InDirectory {
   std::filesystem::path old_;
 };
 
-using platform::headless::first_difference;
+using platform::frontends::headless::first_difference;
 
 }  // namespace contract::testing

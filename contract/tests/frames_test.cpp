@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "contract/tests/fixture.h"
-#include "platform/tests/reference_frame.h"
+#include "platform/testing/reference_frame.h"
 
 namespace contract::testing {
 namespace {
@@ -16,9 +16,9 @@ std::string frame(std::string_view name) { return "contract/tests/frames/" + std
 
 // A run on the VGA variant without a mouse (no pointer in the pictures) that ends at the
 // first wait after the script, so that the last frame is the one the keys led to.
-platform::headless::Options vga() {
-  platform::headless::Options o;
-  o.adapter = platform::AdapterKind::vga;
+platform::frontends::headless::Options vga() {
+  platform::frontends::headless::Options o;
+  o.adapter = platform::pc::AdapterKind::vga;
   o.mouse = false;
   return o;
 }
@@ -47,9 +47,9 @@ TEST(Frames, TheCompanyNameRolling) {
                                 {third_pass + 5, "rolling_up_6"},
                                 {third_pass + 9, "rolling_up_10"},
                                 {third_pass + 13, "rolling_up_14"}};
-  std::vector<std::unique_ptr<platform::vga::Picture>> pictures(steps.size());
+  std::vector<std::unique_ptr<platform::pc::vga::Picture>> pictures(steps.size());
   std::size_t rolling = 0;
-  r.h.front_end().on_present = [&](const platform::Frame& f, std::int64_t) {
+  r.h.front_end().on_present = [&](const platform::pc::Frame& f, std::int64_t) {
     if (f.cells[((6 - 1) * 80 + 30 - 1) * 2] != 0x01) return;
     for (std::size_t i = 0; i < steps.size(); ++i)
       if (steps[i].frame == rolling) pictures[i] = picture_of(r.h.machine());

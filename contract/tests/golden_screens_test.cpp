@@ -5,7 +5,8 @@
 #include <string>
 
 #include "contract/tests/fixture.h"
-#include "platform/headless/golden.h"
+#include "platform/frontends/headless/golden.h"
+#include "platform/printing/port.h"
 
 namespace contract::testing {
 namespace {
@@ -27,13 +28,13 @@ class GoldenScreen : public ::testing::TestWithParam<Screen> {};
 TEST_P(GoldenScreen, LooksAsItsGoldenScreen) {
   const Screen& s = GetParam();
   OrdalisRun r;
-  if (!s.printer_ready) r.h.printer().set_status(platform::printer_status::io_error);
+  if (!s.printer_ready) r.h.printer().set_status(platform::printing::printer_status::io_error);
   s.script(r);
   r.run();
   ASSERT_FALSE(r.finished()) << "the script should end at a wait";
   const auto check =
-      platform::headless::golden::check("contract/tests/golden/" + std::string(s.file) + ".screen",
-                                        "ORDALIS: " + std::string(s.title), r.h.front_end().last_frame());
+      platform::frontends::headless::golden::check("contract/tests/golden/" + std::string(s.file) + ".screen",
+                                                   "ORDALIS: " + std::string(s.title), r.h.front_end().last_frame());
   EXPECT_TRUE(check.ok) << check.report;
 }
 

@@ -13,8 +13,8 @@ struct WithHelp : OrdalisRun {
   explicit WithHelp(std::filesystem::path module_dir = bin_dir()) : OrdalisRun(with_modules(std::move(module_dir))) {
     shipped_help = bin_dir();
   }
-  static platform::headless::Options with_modules(std::filesystem::path dir) {
-    platform::headless::Options o;
+  static platform::frontends::headless::Options with_modules(std::filesystem::path dir) {
+    platform::frontends::headless::Options o;
     o.module_dir = std::move(dir);
     return o;
   }
@@ -30,7 +30,7 @@ struct WithHelp : OrdalisRun {
 };
 
 TEST(HelpModule, WithFdhelpOnF1OpensTheHelpReferenceDialog) {
-  platform::headless::Options o = WithHelp::with_modules(bin_dir());
+  platform::frontends::headless::Options o = WithHelp::with_modules(bin_dir());
   o.environment = {"FDHELP=on"};
   OrdalisRun r(o);
   r.shipped_help = bin_dir();

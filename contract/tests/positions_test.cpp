@@ -76,7 +76,7 @@ TEST(PositionsList, LineAmountsRoundHalfUp) {
 TEST(PositionsList, CursorKeysStayWithinTheUsedLines) {
   struct Case {
     const char* what;
-    std::vector<platform::KeyStroke> keys;
+    std::vector<platform::pc::KeyStroke> keys;
     int line;
   };
   const Case cases[] = {

@@ -10,19 +10,19 @@
 #include "contract/tests/fixture.h"
 #include "contract/tests/golden_contract.h"
 #include "platform/printing/cups_printer.h"
+#include "platform/printing/printer_target.h"
 #include "platform/printing/targets.h"
-#include "platform/printing/tests/cups_scheduler.h"
-#include "platform/printing/tests/pdf_tools.h"
-#include "platform/runtime/printer_target.h"
+#include "platform/testing/cups_scheduler.h"
+#include "platform/testing/pdf_tools.h"
 
 namespace contract::testing {
 namespace {
 
-using printing::testing::layout_rows;
-using printing::testing::pdf_info;
+using platform::testing::layout_rows;
+using platform::testing::pdf_info;
 
-platform::headless::Options printing_to(platform::PrinterPort& printer) {
-  platform::headless::Options o;
+platform::frontends::headless::Options printing_to(platform::printing::PrinterPort& printer) {
+  platform::frontends::headless::Options o;
   o.printer = &printer;
   return o;
 }
@@ -43,8 +43,8 @@ const std::string customer_row = std::string(13, ' ') + "Kdnr.: K1";
 
 TEST(PrinterTargets, EachContractAsAPdfOfItsOwn) {
   ORDALIS_SKIP_WITHOUT_POPPLER();
-  runtime::testing::TempDir out;
-  printing::PdfFilePrinter pdf(out / "Vertrag-%d.pdf", printed_title);
+  platform::testing::TempDir out;
+  platform::printing::PdfFilePrinter pdf(out / "Vertrag-%d.pdf", printed_title);
   OrdalisRun r(printing_to(pdf));
   print_contract(r, 2);
   r.run();
@@ -61,25 +61,25 @@ TEST(PrinterTargets, EachContractAsAPdfOfItsOwn) {
 // the page written by hand at its line.
 TEST(PrinterTargets, TheWholeContractAsAPdfRowForRow) {
   ORDALIS_SKIP_WITHOUT_POPPLER();
-  runtime::testing::TempDir out;
-  printing::PdfFilePrinter pdf(out / "vertrag.pdf", printed_title);
+  platform::testing::TempDir out;
+  platform::printing::PdfFilePrinter pdf(out / "vertrag.pdf", printed_title);
   OrdalisRun r(printing_to(pdf));
   enter_contract(r);
   enter_contract_data(r);
   r.h.key(keys::f(4));
   r.run();
-  const auto expected = printing::testing::expected_text(golden_page_head() +
+  const auto expected = platform::testing::expected_text(golden_page_head() +
                                                          row({{4, "Termin ca."}, {15, " 6"}, {18, "Wochen"}}) + "\f");
   EXPECT_EQ(layout_rows(out / "vertrag.pdf", 1), expected.rows);
-  EXPECT_EQ(printing::testing::text_line_numbers(out / "vertrag.pdf", 1), expected.lines);
+  EXPECT_EQ(platform::testing::text_line_numbers(out / "vertrag.pdf", 1), expected.lines);
   EXPECT_EQ(pdf_info(out / "vertrag.pdf", "Title:"), "Vertrag K4711");
 }
 
 TEST(PrinterTargets, TheContractReachesTheQueueAsAPdf) {
   ORDALIS_SKIP_WITHOUT_POPPLER();
-  printing::testing::CupsScheduler cups({"vertrieb"}, "vertrieb");
+  platform::testing::CupsScheduler cups({"vertrieb"}, "vertrieb");
   ORDALIS_NEED_SCHEDULER(cups);
-  printing::CupsPrinter queue("", printed_title);  // ORDALIS_PRINTER=lp
+  platform::printing::CupsPrinter queue("", printed_title);  // ORDALIS_PRINTER=lp
   OrdalisRun r(printing_to(queue));
   print_contract(r, 1);
   r.run();
@@ -93,10 +93,10 @@ TEST(PrinterTargets, TheContractReachesTheQueueAsAPdf) {
 }
 
 TEST(PrinterTargets, AStoppedQueueGivesTheErrorWindowAndItsReason) {
-  printing::testing::CupsScheduler cups({"vertrieb"});
+  platform::testing::CupsScheduler cups({"vertrieb"});
   ORDALIS_NEED_SCHEDULER(cups);
   ASSERT_TRUE(cups.pause("vertrieb", "Papierstau"));
-  printing::CupsPrinter queue("vertrieb", printed_title);
+  platform::printing::CupsPrinter queue("vertrieb", printed_title);
   OrdalisRun r(printing_to(queue));
   print_contract(r, 1);
   r.run();  // stops at the status line's wait for a key
@@ -125,12 +125,12 @@ TEST(PrinterTargets, APipeWithAOneShotReaderGetsTheWholePage) {
   ASSERT_EQ(memory.pages().size(), 1u);
   const std::string& page = memory.pages()[0];
 
-  runtime::testing::TempDir dir;
+  platform::testing::TempDir dir;
   const auto pipe = dir / "lp";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   for (const std::size_t reader_takes : {std::string::npos, std::size_t{100}}) {
-    runtime::testing::FifoReader reader(pipe, reader_takes);
-    runtime::PrinterTarget printer(pipe, runtime::Devices::taken);
+    platform::testing::FifoReader reader(pipe, reader_takes);
+    platform::printing::PrinterTarget printer(pipe, platform::runtime::Devices::taken);
     OrdalisRun r(printing_to(printer));
     print_contract(r, 1);
     r.run();
@@ -150,9 +150,9 @@ TEST(PrinterTargets, APipeWithAOneShotReaderGetsTheWholePage) {
 // as its own file or as a FIFO: the printer is not ready, the status line says why, and
 // nothing of the contract reaches it.
 TEST(PrinterTargets, APlantedPageFileIsNoPrinter) {
-  const runtime::testing::ThrowawayUser attacker;
+  const platform::testing::ThrowawayUser attacker;
   if (!attacker.made()) GTEST_SKIP() << attacker.why();
-  runtime::testing::TempDir dir;
+  platform::testing::TempDir dir;
   ::chmod(dir.path().c_str(), 0755);
   for (const bool fifo : {false, true}) {
     const auto folder = dir / (fifo ? "fifo" : "file");
@@ -161,32 +161,34 @@ TEST(PrinterTargets, APlantedPageFileIsNoPrinter) {
     ASSERT_EQ(attacker.run([&] {
       const auto page = folder / "LPT1.PRN";
       if (fifo) return ::mkfifo(page.c_str(), 0666) == 0 && ::chmod(page.c_str(), 0666) == 0 ? 0 : 1;
-      runtime::testing::write_file(page, "fremd");
+      platform::testing::write_file(page, "fremd");
       return ::chmod(page.c_str(), 0666) == 0 ? 0 : 1;
     }),
               0);
-    runtime::posix::Fd reader(fifo ? ::open((folder / "LPT1.PRN").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1);
+    platform::runtime::posix::Fd reader(fifo ? ::open((folder / "LPT1.PRN").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                                             : -1);
     const InDirectory here(folder);
-    runtime::PrinterTarget printer("LPT1.PRN", runtime::Devices::refused);  // nothing names a printer
+    platform::printing::PrinterTarget printer("LPT1.PRN",
+                                              platform::runtime::Devices::refused);  // nothing names a printer
     OrdalisRun r(printing_to(printer));
     print_contract(r, 1);
     r.run();  // stops at the status line's wait for a key
     EXPECT_EQ(r.h.text(13, 22, 38), "Ihr Drucker ist nicht betriebsbereit !") << folder;
     EXPECT_EQ(status_line(r), "Gehört einem anderen Konto, nicht benutzt: LPT1.PRN") << folder;
     if (fifo) {
-      EXPECT_FALSE(runtime::testing::written_to(reader.get()));
+      EXPECT_FALSE(platform::testing::written_to(reader.get()));
     } else {
-      EXPECT_EQ(runtime::testing::read_file(folder / "LPT1.PRN"), "fremd");
+      EXPECT_EQ(platform::testing::read_file(folder / "LPT1.PRN"), "fremd");
     }
-    EXPECT_EQ(runtime::testing::entries(folder), 1) << folder;
+    EXPECT_EQ(platform::testing::entries(folder), 1) << folder;
   }
 }
 
 TEST(PrinterTargets, AJobTheQueueHoldsIsReportedNotPrinted) {
-  printing::testing::CupsScheduler cups({"vertrieb"});
+  platform::testing::CupsScheduler cups({"vertrieb"});
   ORDALIS_NEED_SCHEDULER(cups);
   ASSERT_TRUE(cups.hold_new_jobs("vertrieb"));
-  printing::CupsPrinter queue("vertrieb", printed_title);
+  platform::printing::CupsPrinter queue("vertrieb", printed_title);
   OrdalisRun r(printing_to(queue));
   print_contract(r, 1);
   r.run();

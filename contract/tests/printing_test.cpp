@@ -6,12 +6,12 @@
 
 #include "contract/tests/fixture.h"
 #include "contract/tests/golden_contract.h"
-#include "platform/programs.h"
+#include "platform/runtime/programs.h"
 
 namespace contract::testing {
 namespace {
 
-using runtime::testing::read_file;
+using platform::testing::read_file;
 
 TEST(Printing, EnterAndPrintAWholeContract) {
   OrdalisRun list;
@@ -114,7 +114,7 @@ TEST(Printing, PrinterNotReadyShowsTheErrorWindowAndCancelLeavesTheScreen) {
 TEST(Printing, RetryPrintsOnceThePrinterIsReady) {
   // A printer test that answers "not ready" twice, then "ready".
   int asked = 0;
-  class Flaky final : public platform::Program {
+  class Flaky final : public platform::runtime::Program {
    public:
     explicit Flaky(int& asked) : asked_(asked) {}
     int call(std::span<char> status) override {

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "calculator/radedu.h"
 #include "contract/tests/fixture.h"
-#include "platform/program_names.h"
-#include "platform/programs.h"
+#include "platform/runtime/programs.h"
 
 namespace contract::testing {
 namespace {
 
-using runtime::testing::read_file;
-using runtime::testing::write_file;
+using platform::testing::read_file;
+using platform::testing::write_file;
 
 // Address screen fields: row and column of fields 01..11.
 struct Cell {
@@ -27,7 +27,7 @@ void to_data(OrdalisRun& r) { r.to_editor().keys({keys::esc, keys::tab}); }
 TEST(AddressScreen, NavigationWrapsAtBothEnds) {
   struct Case {
     const char* what;
-    std::vector<platform::KeyStroke> keys;
+    std::vector<platform::pc::KeyStroke> keys;
     int field;  // where "Q" lands
   };
   const Case cases[] = {
@@ -79,7 +79,7 @@ TEST(ContractDataScreen, TabDoesNothing) {
 TEST(ContractDataScreen, DeliveryTypeKeysAndTextsChooseOneRadioButton) {
   struct Case {
     const char* what;
-    std::function<void(platform::headless::Headless&)> choose;
+    std::function<void(platform::frontends::headless::Headless&)> choose;
     int row;  // of the chosen radio button
   };
   const Case cases[] = {
@@ -152,7 +152,7 @@ TEST(ContractDataScreen, F8ResetsToTodayAndDeliveryTermin) {
 // no message appears, and the next key does what it always does. Only F4 refuses, while
 // the down payment sentence is printed.
 TEST(ContractDataScreen, ADownPaymentThatDoesNotFitIsNotProposed) {
-  using platform::headless::Headless;
+  using platform::frontends::headless::Headless;
   const std::string refusal = "Betrag zu groß: Anzahlung höchstens 99.999,99 DM";
   const auto percent = [](Headless& h, std::string_view p) {  // on the text screen, field 02
     h.keys({keys::enter, keys::ctrl_home}).type(p).key(keys::enter);
@@ -273,7 +273,7 @@ TEST(ContractTextScreen, TabSavesEscAndAltXLeaveTheFileAlone) {
   const std::string old_record = "NNNN102030";
   struct Case {
     const char* what;
-    platform::KeyStroke key;
+    platform::pc::KeyStroke key;
     bool saved;
   };
   for (const Case& c :
@@ -357,8 +357,8 @@ TEST(Calculator, F6AndEscLeaveEveryScreenAsItWas) {
 // as it was and the entry goes on where it stood, as after ESC in the calculator.
 TEST(Calculator, OneThatCannotBeCalledIsReported) {
   auto without_calculator = [](OrdalisRun& r) {
-    r.h.machine().programs().add(std::string(platform::program_names::calculator),
-                                 [] { return std::unique_ptr<platform::Program>{}; });
+    r.h.machine().programs().add(std::string(calculator::radedu_name),
+                                 [] { return std::unique_ptr<platform::runtime::Program>{}; });
   };
   OrdalisRun shown, plain, reported;
   without_calculator(shown);
@@ -376,17 +376,17 @@ TEST(Calculator, OneThatCannotBeCalledIsReported) {
 // Keys typed ahead while a program runs: each screen drops them before its entry, the
 // position editor keeps them. A stand-in calculator types them.
 TEST(TypeAhead, ScreensDropItTheEditorKeepsIt) {
-  class TypingCalculator final : public platform::Program {
+  class TypingCalculator final : public platform::runtime::Program {
    public:
-    explicit TypingCalculator(platform::Machine& m) : m_(m) {}
+    explicit TypingCalculator(platform::pc::Machine& m) : m_(m) {}
     int call(std::span<char>) override {
       for (const auto k : {keys::ctrl_home, keys::character('7'), keys::enter})
-        m_.input().push(platform::InputEvent{k});
+        m_.input().push(platform::pc::InputEvent{k});
       return 0;
     }
 
    private:
-    platform::Machine& m_;
+    platform::pc::Machine& m_;
   };
   auto with_typing_calculator = [](OrdalisRun& r) {
     for (const char* name : {"RADEDU", "radedu"})

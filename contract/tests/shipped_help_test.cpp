@@ -14,7 +14,7 @@ namespace {
 const std::filesystem::path bin_dir = [] {
   const char* dir = std::getenv("ORDALIS_BIN_DIR");
   return dir != nullptr ? std::filesystem::path(dir)
-                        : platform::executable_directory().value_or(std::filesystem::path{});
+                        : platform::runtime::executable_directory().value_or(std::filesystem::path{});
 }();
 bool help_module_built() { return std::filesystem::exists(bin_dir / "pictoaid.dle"); }
 
@@ -27,8 +27,8 @@ struct HelpRun {
     InDirectory in(r.dir.path());
     r.run();
   }
-  static platform::headless::Options options() {
-    platform::headless::Options o;
+  static platform::frontends::headless::Options options() {
+    platform::frontends::headless::Options o;
     o.module_dir = bin_dir;
     return o;
   }

@@ -42,7 +42,7 @@ TEST(Start, BannerThenTitleWhereOnlyTabGoesOn) {
 // The title bars show today with the century that belongs to the two-digit year.
 TEST(Start, TitleBarsShowTheCenturyOfTheYear) {
   struct Case {
-    platform::LocalTime today;
+    platform::pc::LocalTime today;
     std::string_view shown;
   };
   const Case cases[] = {
@@ -119,7 +119,7 @@ TEST(End, TheEndButtonIsAltF4) {
 
 // The replay key comes from the time of day: one hundredth later, the other key replays.
 TEST(End, TheTimeOfDayDecidesWhichKeyReplays) {
-  auto ends_with = [](int hundredths, platform::KeyStroke k) {
+  auto ends_with = [](int hundredths, platform::pc::KeyStroke k) {
     OrdalisRun r(options_at({2026, 12, 20, 10, 0, 0, hundredths}));
     r.title().key(keys::alt('x')).key(k);
     r.run();
@@ -149,9 +149,9 @@ TEST(End, TheMakerWindowCanBeDragged) {
 }
 
 TEST(Start, AFolderWithoutHelpFilesGetsTheShippedPairBeforeTheTitle) {
-  runtime::testing::TempDir shipped;
-  runtime::testing::write_file(shipped / "ordahlp.frm", "shipped library");
-  runtime::testing::write_file(shipped / "ordaref.idd", "shipped references");
+  platform::testing::TempDir shipped;
+  platform::testing::write_file(shipped / "ordahlp.frm", "shipped library");
+  platform::testing::write_file(shipped / "ordaref.idd", "shipped references");
 
   OrdalisRun fresh;
   fresh.shipped_help = shipped.path();
@@ -160,33 +160,33 @@ TEST(Start, AFolderWithoutHelpFilesGetsTheShippedPairBeforeTheTitle) {
     fresh.run();  // stops at the title picture
   }
   EXPECT_TRUE(on_title(fresh));
-  EXPECT_EQ(runtime::testing::read_file(fresh.dir / "ordahlp.frm"), "shipped library");
-  EXPECT_EQ(runtime::testing::read_file(fresh.dir / "ordaref.idd"), "shipped references");
+  EXPECT_EQ(platform::testing::read_file(fresh.dir / "ordahlp.frm"), "shipped library");
+  EXPECT_EQ(platform::testing::read_file(fresh.dir / "ordaref.idd"), "shipped references");
 
   // A folder with a help file of its own keeps it, and gets no second file beside it.
   OrdalisRun own;
   own.shipped_help = shipped.path();
-  runtime::testing::write_file(own.dir / "ordaref.idd", "the user's references");
+  platform::testing::write_file(own.dir / "ordaref.idd", "the user's references");
   {
     InDirectory in(own.dir.path());
     own.title();
     own.run();
   }
   EXPECT_TRUE(on_address_screen(own));
-  EXPECT_EQ(runtime::testing::read_file(own.dir / "ordaref.idd"), "the user's references");
+  EXPECT_EQ(platform::testing::read_file(own.dir / "ordaref.idd"), "the user's references");
   EXPECT_FALSE(std::filesystem::exists(own.dir / "ordahlp.frm"));
 }
 
 // A folder that takes no new file: the start says nothing, F1 says that the help could not
 // be copied there and creates no empty files in its place, so the next F1 tries again.
 TEST(Start, AHelpCopyThatFailsIsReportedOnF1) {
-  const runtime::testing::TempDir shipped, handed;
-  runtime::testing::write_file(shipped / "ordahlp.frm", "shipped library");
-  runtime::testing::write_file(shipped / "ordaref.idd", "shipped references");
+  const platform::testing::TempDir shipped, handed;
+  platform::testing::write_file(shipped / "ordahlp.frm", "shipped library");
+  platform::testing::write_file(shipped / "ordaref.idd", "shipped references");
   ASSERT_EQ(::chmod(shipped.path().c_str(), 0755), 0);  // readable by the user below
   for (const char* name : {"ordahlp.frm", "ordaref.idd"}) ASSERT_EQ(::chmod((shipped / name).c_str(), 0644), 0);
   // As root every folder takes files: the run is the unprivileged user's.
-  const auto status = runtime::testing::as_unprivileged(handed.path(), [&] {
+  const auto status = platform::testing::as_unprivileged(handed.path(), [&] {
     const auto work = handed / "work";
     std::filesystem::create_directory(work);
     ::chmod(work.c_str(), 0555);
@@ -198,10 +198,11 @@ TEST(Start, AHelpCopyThatFailsIsReportedOnF1) {
       r.run();
     }
     const bool reported = r.h.text(25, 1, 39) == "Dateifehler 37 beim Kopieren der Hilfe ";
-    const bool nothing_made = runtime::testing::entries(work) == 0;
-    return reported && nothing_made ? platform::file_status::success : platform::file_status::permanent_error;
+    const bool nothing_made = platform::testing::entries(work) == 0;
+    return reported && nothing_made ? platform::runtime::file_status::success
+                                    : platform::runtime::file_status::permanent_error;
   });
-  EXPECT_EQ(status, platform::file_status::success);
+  EXPECT_EQ(status, platform::runtime::file_status::success);
 }
 
 // Temporaries of ours that a killed run left beside the settings and the help files are
@@ -213,7 +214,7 @@ TEST(Start, TemporariesOfAKilledRunAreRemoved) {
   ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
   const std::string gone = std::to_string(dead), alive = std::to_string(::getppid());
   OrdalisRun r;
-  runtime::testing::write_file(r.dir / "ordahlp.frm", "the help library");
+  platform::testing::write_file(r.dir / "ordahlp.frm", "the help library");
   struct Left {
     std::string name;
     bool stays;
@@ -229,7 +230,7 @@ TEST(Start, TemporariesOfAKilledRunAreRemoved) {
     if (l.name.starts_with(".ordahlp.frm.")) {
       std::filesystem::create_hard_link(r.dir / "ordahlp.frm", r.dir / l.name);
     } else {
-      runtime::testing::write_file(r.dir / l.name, "left behind");
+      platform::testing::write_file(r.dir / l.name, "left behind");
     }
   }
   {
@@ -238,16 +239,16 @@ TEST(Start, TemporariesOfAKilledRunAreRemoved) {
   }
   EXPECT_TRUE(on_title(r));
   for (const Left& l : left) EXPECT_EQ(std::filesystem::exists(r.dir / l.name), l.stays) << l.name;
-  EXPECT_EQ(runtime::testing::read_file(r.dir / "ordahlp.frm"), "the help library");
+  EXPECT_EQ(platform::testing::read_file(r.dir / "ordahlp.frm"), "the help library");
   EXPECT_EQ(std::filesystem::hard_link_count(r.dir / "ordahlp.frm"), 1U);
 }
 
 // Both lines roll into view, the company name first, three passes each with a beep; in
 // the terminal the cells roll, on a VGA the glyphs of the codes, which get theirs back.
 TEST(End, TheMakerWindowRollsTheCompanyNameAndTheDateLine) {
-  for (const auto adapter : {platform::AdapterKind::none, platform::AdapterKind::vga}) {
-    SCOPED_TRACE(adapter == platform::AdapterKind::vga ? "VGA" : "terminal");
-    platform::headless::Options o;
+  for (const auto adapter : {platform::pc::AdapterKind::none, platform::pc::AdapterKind::vga}) {
+    SCOPED_TRACE(adapter == platform::pc::AdapterKind::vga ? "VGA" : "terminal");
+    platform::frontends::headless::Options o;
     o.adapter = adapter;
     o.mouse = false;  // no pointer over the date line
     OrdalisRun r(o);
@@ -256,7 +257,7 @@ TEST(End, TheMakerWindowRollsTheCompanyNameAndTheDateLine) {
       std::string company, date;  // as the cells hold them (CP437)
     };
     std::vector<Frame> frames;
-    r.h.front_end().on_present = [&](const platform::Frame& f, std::int64_t) {
+    r.h.front_end().on_present = [&](const platform::pc::Frame& f, std::int64_t) {
       auto cells = [&](int row, int col, int n) {
         std::string out;
         for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(f.cells[((row - 1) * 80 + col - 1 + i) * 2]));
@@ -267,7 +268,7 @@ TEST(End, TheMakerWindowRollsTheCompanyNameAndTheDateLine) {
     const int beeps = r.h.front_end().beeps();
     r.run();
     auto rolling = [&](const std::string& line) {
-      const char mark = adapter == platform::AdapterKind::vga ? '\x01' : '\xDF';  // a code, or ▀
+      const char mark = adapter == platform::pc::AdapterKind::vga ? '\x01' : '\xDF';  // a code, or ▀
       return line.find(mark) != std::string::npos;
     };
     std::size_t last_company = 0, first_date = frames.size();
@@ -282,14 +283,14 @@ TEST(End, TheMakerWindowRollsTheCompanyNameAndTheDateLine) {
     EXPECT_EQ(r.h.text(6, 30, 14), "TANNHOLM DATEN");
     EXPECT_EQ(r.h.text(13, 28, 18), "Ab 01.Januar 1995:");
     if (auto* font = r.h.front_end().character_generator()) {
-      const platform::CharacterGenerator rom;
+      const platform::pc::CharacterGenerator rom;
       for (std::uint8_t code = 1; code <= 14; ++code) EXPECT_EQ(font->read_glyph(code), rom.read_glyph(code));
     }
   }
 }
 
 TEST(Start, WithoutTheEngineTheRunEndsAfterTheBanner) {
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   const auto ended = h.run([&] { (void)run_ordalis(h.machine(), nullptr); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exit_code, 0);

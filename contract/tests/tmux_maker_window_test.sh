@@ -11,8 +11,8 @@ set -u
 
 binary=$(realpath "${1:?usage: tmux_maker_window_test.sh path/to/ordalis}")
 name=ordalis-maker
-# shellcheck source=tmux_common.sh
-. "$(dirname "$0")/tmux_common.sh"
+# shellcheck source=../../platform/testing/tmux_common.sh
+. "$(dirname "$0")/../../platform/testing/tmux_common.sh"
 
 line() { screen | sed -n "${1}p"; }
 

@@ -11,8 +11,8 @@
 set -u
 binary=${1:?usage: tmux_modules_test.sh path/to/ordalis}
 name=ordalis-modules
-# shellcheck source=../../packaging/tests/tmux_driver.sh
-. "$(dirname "$0")/../../packaging/tests/tmux_driver.sh"   # $work, removed at the end
+# shellcheck source=../../platform/testing/tmux_driver.sh
+. "$(dirname "$0")/../../platform/testing/tmux_driver.sh"   # $work, removed at the end
 
 # --- the print module beside the program ---
 mkdir -p "$work/shop" "$work/printed"

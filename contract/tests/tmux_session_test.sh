@@ -12,8 +12,8 @@ set -u
 
 binary=${1:?usage: tmux_session_test.sh path/to/ordalis}
 name=ordalis-tmux
-# shellcheck source=tmux_common.sh
-. "$(dirname "$0")/tmux_common.sh"
+# shellcheck source=../../platform/testing/tmux_common.sh
+. "$(dirname "$0")/../../platform/testing/tmux_common.sh"
 # shellcheck source=../../scripts/contract-walk.sh
 . "$(dirname "$0")/../../scripts/contract-walk.sh"
 

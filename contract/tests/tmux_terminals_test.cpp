@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "contract/tests/fixture.h"
-#include "platform/terminal/profile.h"
-#include "platform/terminal/screen.h"
-#include "platform/terminal/tests/vterm_screen.h"
+#include "platform/frontends/terminal/profile.h"
+#include "platform/frontends/terminal/screen.h"
+#include "platform/testing/vterm_screen.h"
 
 namespace contract::testing {
 namespace {
 
-using platform::terminal::Screen;
+using platform::frontends::terminal::Screen;
 
 struct Output {
   int status = -1;
@@ -96,7 +96,7 @@ class Tmux {
 
   // The pane's characters and cursor as capture-pane and display report them, played
   // into a terminal emulator.
-  void captured(platform::terminal::testing::VtermScreen& vt) {
+  void captured(platform::testing::VtermScreen& vt) {
     const std::string lines = tmux({"capture-pane", "-p", "-N", "-t", "o"}).text;
     std::string bytes = "\x1b[?7l";
     int row = 1;
@@ -113,7 +113,7 @@ class Tmux {
     vt.feed(bytes);
   }
   // What the attached client shows, with everything it has written so far.
-  platform::terminal::testing::VtermScreen& client_screen() {
+  platform::testing::VtermScreen& client_screen() {
     std::array<char, 8192> buf{};
     pollfd p{master_, POLLIN, 0};
     while (::poll(&p, 1, 0) > 0) {
@@ -144,14 +144,14 @@ class Tmux {
   bool started_ = false;
   pid_t client_ = -1;
   int master_ = -1;
-  platform::terminal::testing::VtermScreen client_view_;
+  platform::testing::VtermScreen client_view_;
 };
 
 // One step of the session: keys for tmux and the same keys for the headless machine.
 struct Step {
   const char* what;
   std::function<void(Tmux&)> in_tmux;
-  std::function<void(platform::headless::Headless&)> headless;
+  std::function<void(platform::frontends::headless::Headless&)> headless;
 };
 
 const std::vector<Step>& session() {
@@ -174,11 +174,11 @@ const std::vector<Step>& session() {
 }
 
 // What the headless machine shows after the first `count` steps, on the same date.
-Screen headless_screen(std::size_t count, platform::LocalTime today) {
+Screen headless_screen(std::size_t count, platform::pc::LocalTime today) {
   OrdalisRun r(options_at(today));
   for (std::size_t i = 0; i < count; ++i) session()[i].headless(r.h);
   r.run();
-  return platform::terminal::screen_from_frame(r.h.front_end().last_frame_info());
+  return platform::frontends::terminal::screen_from_frame(r.h.front_end().last_frame_info());
 }
 
 class OrdalisInTmux : public ::testing::TestWithParam<const char*> {};
@@ -186,9 +186,9 @@ class OrdalisInTmux : public ::testing::TestWithParam<const char*> {};
 TEST_P(OrdalisInTmux, EveryScreenEqualsTheHeadlessOne) {
   if (!tmux_installed()) GTEST_SKIP() << "tmux is not installed (Debian package tmux)";
   const std::string term = GetParam();
-  const auto profile = platform::terminal::terminal_profile(term, "");
-  runtime::testing::TempDir dir;
-  const platform::LocalTime today = platform::SystemClock().local_time();
+  const auto profile = platform::frontends::terminal::terminal_profile(term, "");
+  platform::testing::TempDir dir;
+  const platform::pc::LocalTime today = platform::pc::SystemClock().local_time();
   Tmux t(term, dir.path());
   ASSERT_TRUE(t.started()) << "tmux did not start";
   for (std::size_t i = 0; i < session().size(); ++i) {
@@ -197,7 +197,7 @@ TEST_P(OrdalisInTmux, EveryScreenEqualsTheHeadlessOne) {
     step.in_tmux(t);
     std::string captured, client;
     for (int tries = 0; tries < 500; ++tries) {  // up to 10 s for the screen to come
-      platform::terminal::testing::VtermScreen vt;
+      platform::testing::VtermScreen vt;
       t.captured(vt);
       captured = vt.text_differences(expected);
       client = t.client_screen().visible_differences(expected, profile);

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "contract/tests/fixture.h"
-#include "platform/module_library.h"
-#include "platform/shipped_files.h"
+#include "platform/runtime/module_library.h"
+#include "platform/runtime/shipped_files.h"
 
 namespace contract::testing {
 namespace {
@@ -58,7 +58,7 @@ std::string run_without_proc(const fs::path& bin) {
   const auto expect = [&](bool ok, const char* what) {
     if (!ok) wrong += std::string(what) + "\n";
   };
-  expect(!platform::executable_directory(), "the program's folder is known");
+  expect(!platform::runtime::executable_directory(), "the program's folder is known");
 
   // The installed program's start, then F1.
   OrdalisRun r;
@@ -69,8 +69,8 @@ std::string run_without_proc(const fs::path& bin) {
   // The printing and the window module, as the program asks for them.
   for (const std::string module : {"print.so", "window.so"}) {
     std::string error;
-    const auto* table =
-        platform::load_module_interface(platform::shipped_files().modules / module, "ordalis_module", 1, 8, error);
+    const auto* table = platform::runtime::load_module_interface(platform::runtime::shipped_files().modules / module,
+                                                                 "ordalis_module", 1, 8, error);
     expect(table == nullptr && error == "der Ordner des Programms ist unbekannt: " + module,
            "a module is looked for without the program's folder");
   }
@@ -86,15 +86,15 @@ std::string run_without_proc(const fs::path& bin) {
 TEST(UnknownFolder, NoModuleAndNoHelpComesFromTheWorkingFolder) {
   // What an installation would look like from the working folder bin/: modules in it and
   // in ../lib/ordalis, the help in ../share/ordalis.
-  const runtime::testing::TempDir root;
+  const platform::testing::TempDir root;
   for (const char* folder : {"bin", "lib/ordalis", "share/ordalis"}) fs::create_directories(root / folder);
   for (const char* folder : {"bin", "lib/ordalis"}) {
     for (const char* module : {"pictoaid.dle", "print.so", "window.so"}) {
       fs::copy_file(planted_module, root / folder / module);
     }
   }
-  runtime::testing::write_file(root / "share/ordalis/ordahlp.frm", "planted library");
-  runtime::testing::write_file(root / "share/ordalis/ordaref.idd", "planted references");
+  platform::testing::write_file(root / "share/ordalis/ordahlp.frm", "planted library");
+  platform::testing::write_file(root / "share/ordalis/ordaref.idd", "planted references");
 
   int report[2] = {-1, -1};
   ASSERT_EQ(::pipe(report), 0);

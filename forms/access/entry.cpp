@@ -1,11 +1,11 @@
 // User entry, key waits, mouse clicks, key numbers and the help call.
 #include "forms/access/engine_calls.h"
+#include "forms/access/help_request.h"
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
 #include "forms/access/shipped_help.h"
 #include "forms/access/termpr.h"
-#include "platform/cp437.h"
-#include "platform/program_names.h"
+#include "platform/runtime/cp437.h"
 #include "platform/runtime/file_errors.h"
 
 namespace forms::access {
@@ -192,7 +192,7 @@ void Termpr::tmhotkey() {
     fd_getvalue(mask);
     if (!ok()) continue;
     Text<80> v = value_field;
-    v[0] = platform::cp437::to_upper(v[0]);
+    v[0] = platform::runtime::cp437::to_upper(v[0]);
     if (v == target) {
       kept_entry_index = entry_index;
       hit_object_name = name.view();
@@ -209,11 +209,11 @@ bool Termpr::call_help() {
 
 bool Termpr::copy_missing_help() {
   if (!shipped_help || !help_file_missing(help)) return true;
-  const runtime::InstallResult copied = copy_shipped_help(help, *shipped_help);
-  if (copied.outcome != runtime::InstallOutcome::failed) return true;
+  const platform::runtime::InstallResult copied = copy_shipped_help(help, *shipped_help);
+  if (copied.outcome != platform::runtime::InstallOutcome::failed) return true;
   // Said before the help module would create both files empty and the folder would keep
   // no help for good; nothing is created, so the next F1 tries again.
-  const platform::FileStatus status_of_copy = runtime::status_for_errno(copied.error);
+  const platform::runtime::FileStatus status_of_copy = platform::runtime::status_for_errno(copied.error);
   show(joined<80>({messages::help_copy_failed_before, status_of_copy.text(), messages::help_copy_failed_after}).view());
   return false;
 }
@@ -223,7 +223,7 @@ void Termpr::tmhelp() {
     status = status::refused;
     return;
   }
-  if (!calls_.call_module(platform::program_names::help_module, help.bytes())) {
+  if (!calls_.call_module(help_module, help.bytes())) {
     show(messages::help_missing);
     status = status::refused;
     return;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "forms/access/fields.h"
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace forms::access {
 
@@ -21,7 +21,7 @@ struct Setting {
   s.name = entry.substr(0, eq);
   if (eq != std::string_view::npos) {
     s.value = entry.substr(eq + 1, entry.find('=', eq + 1) - (eq + 1));
-    for (char& c : s.value.bytes) c = platform::cp437::to_upper(c);
+    for (char& c : s.value.bytes) c = platform::runtime::cp437::to_upper(c);
   }
   return s;
 }

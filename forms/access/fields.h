@@ -5,7 +5,7 @@
 namespace forms::access {
 
 template <std::size_t N>
-using Text = runtime::Text<N>;
-using runtime::joined;
+using Text = platform::runtime::Text<N>;
+using platform::runtime::joined;
 
 }  // namespace forms::access

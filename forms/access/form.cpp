@@ -26,8 +26,8 @@ std::optional<int> field_number_of(const FieldName& name, int limit) {
   return n;
 }
 
-Value number_value(const runtime::Decimal& number) {
-  const auto form = runtime::to_number_form(number);
+Value number_value(const platform::runtime::Decimal& number) {
+  const auto form = platform::runtime::to_number_form(number);
   return Value(std::string_view(form.data(), form.size()));
 }
 
@@ -88,11 +88,11 @@ void Form::show_in(std::uint8_t attribute, unsigned zone, const FieldName& name,
   tm_.tmcoloroff();
 }
 
-void Form::put_number(unsigned zone, int field, const runtime::Decimal& number) {
+void Form::put_number(unsigned zone, int field, const platform::runtime::Decimal& number) {
   put(zone, field, number_value(number).view());
 }
 
-void Form::show_number(unsigned zone, int field, const runtime::Decimal& number) {
+void Form::show_number(unsigned zone, int field, const platform::runtime::Decimal& number) {
   show(zone, field, number_value(number).view());
 }
 

@@ -32,7 +32,7 @@ using Value = Text<80>;
 [[nodiscard]] std::optional<int> field_number_of(const FieldName& name, int limit);
 
 // A number in the layer's number form, as an 80-character value.
-[[nodiscard]] Value number_value(const runtime::Decimal& number);
+[[nodiscard]] Value number_value(const platform::runtime::Decimal& number);
 
 // How a user entry or a key wait ended.
 struct Input {
@@ -68,8 +68,8 @@ class Form {
   void show(unsigned zone, const FieldName& name, std::string_view text);
   // Shown in that attribute instead of the field's own colour.
   void show_in(std::uint8_t attribute, unsigned zone, const FieldName& name, std::string_view text);
-  void put_number(unsigned zone, int field, const runtime::Decimal& number);
-  void show_number(unsigned zone, int field, const runtime::Decimal& number);
+  void put_number(unsigned zone, int field, const platform::runtime::Decimal& number);
+  void show_number(unsigned zone, int field, const platform::runtime::Decimal& number);
   [[nodiscard]] Value get(unsigned zone, int field);
   [[nodiscard]] Value get(unsigned zone, const FieldName& name);
 

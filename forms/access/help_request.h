@@ -3,11 +3,15 @@
 // caller owns it; the help module only reads it.
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "forms/access/fields.h"
 
 namespace forms::access {
+
+// The file name the layer loads the help module by, beside the program's other modules.
+inline constexpr std::string_view help_module = "pictoaid.dle";
 
 struct HelpRequest {
   Text<64> library{"helplib.frm"};    // help mask library; blank = F1 is not handled by the layer

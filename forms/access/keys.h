@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "forms/access/fields.h"
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace forms::access {
 
@@ -150,11 +150,11 @@ struct Registration {
 };
 
 // The registration of the keystroke `k`.
-[[nodiscard]] constexpr Registration registration(KeyNumber n, platform::KeyStroke k) {
+[[nodiscard]] constexpr Registration registration(KeyNumber n, platform::pc::KeyStroke k) {
   return {n, k.extended() ? k.scan : k.ch, k.extended()};
 }
 
-namespace pc = platform::keys;
+namespace pc = platform::pc::keys;
 
 // In the order the layer registers them. PAGE-UP and PAGE-DOWN are registered twice,
 // once more for their Ctrl variants.

@@ -2,11 +2,11 @@
 // The layer's messages, in code page 437.
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace forms::access::messages {
 
-using namespace platform::cp437::literals;
+using namespace platform::runtime::cp437::literals;
 
 inline constexpr std::string_view engine_missing = "RAREVOZ nicht ladbar!";
 inline constexpr std::string_view zone_range = "TERMPR: Zonenbereich überschritten!"_cp437;

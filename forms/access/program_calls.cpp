@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace forms::access {
 
-ProgramEngineCalls::ProgramEngineCalls(platform::Machine& machine, Rarevoz* engine)
+ProgramEngineCalls::ProgramEngineCalls(platform::pc::Machine& machine, Rarevoz* engine)
     : detail::ProgramHost(machine, engine), EngineCalls(host.table()) {}
 
 void ProgramEngineCalls::end_run(int exit_code) { host.machine().end_run(exit_code); }

@@ -5,16 +5,16 @@
 #include "forms/access/engine_calls.h"
 #include "forms/engine/entry_table.h"
 
-namespace platform {
+namespace platform::pc {
 class Machine;
-}
+}  // namespace platform::pc
 
 namespace forms::access {
 
 namespace detail {
 // The host, made before the engine calls that use its table.
 struct ProgramHost {
-  ProgramHost(platform::Machine& machine, Rarevoz* engine) : host(machine, engine) {}
+  ProgramHost(platform::pc::Machine& machine, Rarevoz* engine) : host(machine, engine) {}
   EntryHost host;
 };
 }  // namespace detail
@@ -22,7 +22,7 @@ struct ProgramHost {
 class ProgramEngineCalls final : private detail::ProgramHost, public EngineCalls {
  public:
   // `engine` null: the engine could not be loaded; every entry point answers "99".
-  ProgramEngineCalls(platform::Machine& machine, Rarevoz* engine);
+  ProgramEngineCalls(platform::pc::Machine& machine, Rarevoz* engine);
 
   [[noreturn]] void end_run(int exit_code) override;
   bool call_module(std::string_view file_name, std::span<char> parameter) override;

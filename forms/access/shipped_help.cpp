@@ -20,12 +20,12 @@ bool help_file_missing(const HelpRequest& request) {
   return !there(path_of(request.library)) || !there(path_of(request.reference));
 }
 
-runtime::InstallResult copy_shipped_help(const HelpRequest& request, const std::filesystem::path& shipped) {
-  if (!shipped.is_absolute()) return {runtime::InstallOutcome::source_missing, ENOENT};
+platform::runtime::InstallResult copy_shipped_help(const HelpRequest& request, const std::filesystem::path& shipped) {
+  if (!shipped.is_absolute()) return {platform::runtime::InstallOutcome::source_missing, ENOENT};
   const std::filesystem::path library = path_of(request.library), reference = path_of(request.reference);
-  const runtime::FileCopy pair[] = {{shipped / library.filename(), library},
-                                    {shipped / reference.filename(), reference}};
-  return runtime::install_copies(pair);
+  const platform::runtime::FileCopy pair[] = {{shipped / library.filename(), library},
+                                              {shipped / reference.filename(), reference}};
+  return platform::runtime::install_copies(pair);
 }
 
 }  // namespace forms::access

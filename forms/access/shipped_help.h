@@ -6,7 +6,7 @@
 //
 //   if (help_file_missing(tm.help)) {
 //     const auto copied = copy_shipped_help(tm.help, shipped);   // all or none
-//     if (copied.outcome == runtime::InstallOutcome::failed) ...  // copied.error
+//     if (copied.outcome == platform::runtime::InstallOutcome::failed) ...  // copied.error
 //   }
 #include <filesystem>
 
@@ -19,9 +19,9 @@ namespace forms::access {
 // under its name (not even as a symbolic link).
 [[nodiscard]] bool help_file_missing(const HelpRequest& request);
 
-// The shipped files of the same names from `shipped` into place, as runtime::install_copies
+// The shipped files of the same names from `shipped` into place, as platform::runtime::install_copies
 // does: only where neither is there, or where one is there with exactly its shipped bytes.
 // A folder that is not an absolute path (the program's folder is unknown) ships nothing.
-runtime::InstallResult copy_shipped_help(const HelpRequest& request, const std::filesystem::path& shipped);
+platform::runtime::InstallResult copy_shipped_help(const HelpRequest& request, const std::filesystem::path& shipped);
 
 }  // namespace forms::access

@@ -4,7 +4,7 @@
 #include "forms/access/engine_calls.h"
 #include "forms/access/keys.h"
 #include "forms/access/messages.h"
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace forms::access {
 

@@ -15,11 +15,11 @@ using detail::set_status;
 using editing::EditKey;
 using editing::EditResult;
 using mask::RecordType;
-namespace shift = platform::shift;
+namespace shift = platform::pc::shift;
 
 constexpr std::uint8_t selection_bits = 0x88;  // selected cells: blink/bright and intensity inverted
-constexpr platform::CursorShape insert_cursor{6, 7};
-constexpr platform::CursorShape overwrite_cursor{0, 7};
+constexpr platform::pc::CursorShape insert_cursor{6, 7};
+constexpr platform::pc::CursorShape overwrite_cursor{0, 7};
 constexpr std::int64_t tick_cs = 25;  // how long the tick shows before the box is drawn checked
 
 std::uint8_t swapped(std::uint8_t attr) { return static_cast<std::uint8_t>((attr << 4) | (attr >> 4)); }
@@ -57,7 +57,7 @@ void Rarevoz::State::hide_cursor() {
   if (screen.path() != detail::OutputPath::bios) return;
   auto& video = machine.video();
   auto shape = video.cursor_shape();
-  shape.start |= platform::CursorShape::hidden_bit;
+  shape.start |= platform::pc::CursorShape::hidden_bit;
   video.set_cursor_shape(shape);
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/engine/rarevoz.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace forms {
 
@@ -180,7 +180,7 @@ OrdalisEngineEntries table_for(EntryHost* host, bool with_engine) {
 
 }  // namespace
 
-EntryHost::EntryHost(platform::Machine& machine, Rarevoz* engine)
+EntryHost::EntryHost(platform::pc::Machine& machine, Rarevoz* engine)
     : engine_(engine), machine_(machine), table_(table_for(this, engine != nullptr)) {}
 
 void EntryHost::rethrow_if_ended() {

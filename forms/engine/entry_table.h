@@ -145,9 +145,9 @@ struct OrdalisEngineEntries {
 static_assert(sizeof(OrdalisEngineEntries) == (2 + forms::entry_points::count + 5) * sizeof(void*));
 static_assert(offsetof(OrdalisEngineEntries, find) == (2 + forms::entry_points::count) * sizeof(void*));
 
-namespace platform {
+namespace platform::pc {
 class Machine;
-}
+}  // namespace platform::pc
 
 namespace forms {
 
@@ -160,28 +160,28 @@ inline constexpr std::size_t entry_point_count = entry_points::count;
 // it back with rethrow_if_ended.
 class EntryHost {
  public:
-  EntryHost(Rarevoz& engine, platform::Machine& machine) : EntryHost(machine, &engine) {}
+  EntryHost(Rarevoz& engine, platform::pc::Machine& machine) : EntryHost(machine, &engine) {}
   // `engine` null: a run without an engine, whose table has the machine's entries and
   // none of the engine's.
-  EntryHost(platform::Machine& machine, Rarevoz* engine);
+  EntryHost(platform::pc::Machine& machine, Rarevoz* engine);
   EntryHost(const EntryHost&) = delete;
   EntryHost& operator=(const EntryHost&) = delete;
 
   [[nodiscard]] const OrdalisEngineEntries& table() const { return table_; }
   [[nodiscard]] Rarevoz* engine() const { return engine_; }
-  [[nodiscard]] platform::Machine& machine() const { return machine_; }
+  [[nodiscard]] platform::pc::Machine& machine() const { return machine_; }
 
   // The run ended inside an entry: every entry answers ORDALIS_RUN_ENDED from now on.
   [[nodiscard]] bool ended() const { return static_cast<bool>(ended_); }
   void keep(std::exception_ptr e) {
     if (!ended_) ended_ = std::move(e);
   }
-  // Throws what ended the run inside an entry (platform::RunEnded as a rule), if anything.
+  // Throws what ended the run inside an entry (platform::pc::RunEnded as a rule), if anything.
   void rethrow_if_ended();
 
  private:
   Rarevoz* engine_;
-  platform::Machine& machine_;
+  platform::pc::Machine& machine_;
   std::exception_ptr ended_;
   OrdalisEngineEntries table_;
 };

@@ -9,7 +9,7 @@ namespace forms {
 
 namespace detail {
 
-bool Event::shift() const { return (shift_flags & platform::shift::any_shift) != 0; }
+bool Event::shift() const { return (shift_flags & platform::pc::shift::any_shift) != 0; }
 
 bool Event::plain_ins() const {
   const bool extended = ch == 0 || (ch == 0xE0 && scan != 0);
@@ -21,7 +21,7 @@ bool Event::plain_ins() const {
 namespace {
 using detail::Event;
 using detail::set_status;
-namespace shift = platform::shift;
+namespace shift = platform::pc::shift;
 }  // namespace
 
 detail::Event Rarevoz::State::read_key() {
@@ -47,7 +47,8 @@ std::optional<detail::Event> Rarevoz::State::poll_mouse() {
     const auto moved = mouse.motion();
     pointer.follow(moved.dx, moved.dy, m.x, m.y);
   }
-  const fields::Position cell{(m.y + 8) / 8, (m.x + 8) / 8};
+  const auto [row, col] = m.cell();
+  const fields::Position cell{row, col};
   const bool held = m.buttons != 0;
   std::string_view st;
   if (held && d.buttons == 0) {

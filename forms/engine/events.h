@@ -7,7 +7,7 @@
 #include "forms/engine/editing/keytable.h"
 #include "forms/engine/fields.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace forms::detail {
 
@@ -64,7 +64,7 @@ struct Blink {
   }
 };
 
-inline constexpr std::uint8_t ins_scan = platform::keys::ins.scan;
+inline constexpr std::uint8_t ins_scan = platform::pc::keys::ins.scan;
 inline constexpr int no_time_out = 0;
 
 }  // namespace forms::detail

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vga/font_access.h"
+#include "platform/pc/vga/font_access.h"
 
 namespace forms::font {
 
@@ -10,39 +10,41 @@ namespace {
 constexpr std::uint8_t block_zero = 0;
 }
 
-platform::AdapterKind detect(platform::VideoAdapter& video) {
-  namespace answer = platform::bios_answer;
-  platform::AdapterKind kind = platform::AdapterKind::none;
+platform::pc::AdapterKind detect(platform::pc::VideoAdapter& video) {
+  namespace answer = platform::pc::bios_answer;
+  platform::pc::AdapterKind kind = platform::pc::AdapterKind::none;
   if (video.display_combination({}).al == answer::function_supported) {
-    kind = platform::AdapterKind::vga;
+    kind = platform::pc::AdapterKind::vga;
   } else {
     // An EGA BIOS changes BL; without one it comes back as it went in.
-    platform::BiosRegisters in;
+    platform::pc::BiosRegisters in;
     in.bl = answer::ega_information;
-    if (video.ega_information(in).bl != answer::ega_information) kind = platform::AdapterKind::ega;
+    if (video.ega_information(in).bl != answer::ega_information) kind = platform::pc::AdapterKind::ega;
   }
-  if (kind != platform::AdapterKind::none) video.select_character_blocks(block_zero);
+  if (kind != platform::pc::AdapterKind::none) video.select_character_blocks(block_zero);
   return kind;
 }
 
-Glyph read_glyph(platform::VideoAdapter& video, std::uint8_t code) { return platform::vga::read_glyph(video, code); }
-
-void write_glyph(platform::VideoAdapter& video, std::uint8_t code, const Glyph& glyph) {
-  platform::vga::write_glyph(video, code, glyph);
+Glyph read_glyph(platform::pc::VideoAdapter& video, std::uint8_t code) {
+  return platform::pc::vga::read_glyph(video, code);
 }
 
-int escbfini(platform::VideoAdapter& video, std::uint8_t& adapter) {
+void write_glyph(platform::pc::VideoAdapter& video, std::uint8_t code, const Glyph& glyph) {
+  platform::pc::vga::write_glyph(video, code, glyph);
+}
+
+int escbfini(platform::pc::VideoAdapter& video, std::uint8_t& adapter) {
   adapter = static_cast<std::uint8_t>(detect(video));
   return adapter;
 }
 
-int escbfget(platform::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph) {
+int escbfget(platform::pc::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph) {
   const Glyph g = read_glyph(video, code);
   std::copy(g.begin(), g.end(), glyph.begin());
   return 0;
 }
 
-int escbfset(platform::VideoAdapter& video, std::uint8_t code, std::span<const std::uint8_t, glyph_bytes> glyph) {
+int escbfset(platform::pc::VideoAdapter& video, std::uint8_t code, std::span<const std::uint8_t, glyph_bytes> glyph) {
   Glyph g{};
   std::copy(glyph.begin(), glyph.end(), g.begin());
   write_glyph(video, code, g);

@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace forms {
 
-using Glyph = platform::CharacterGenerator::Glyph;
+using Glyph = platform::pc::CharacterGenerator::Glyph;
 
 namespace font {
 
@@ -36,18 +36,18 @@ inline constexpr std::uint8_t adapter_vga = 2;
 // The adapter test: VGA when the display-combination query (video BIOS 1Ah/00h) is
 // answered, EGA when the EGA-information query (12h/10h) is; for both, character block 0
 // is selected for both character sets (11h/03h).
-[[nodiscard]] platform::AdapterKind detect(platform::VideoAdapter& video);
+[[nodiscard]] platform::pc::AdapterKind detect(platform::pc::VideoAdapter& video);
 
 // One glyph, read or written through plane 2 of the video memory (the sequencer and
 // graphics controller map it at the text segment for the copy).
-[[nodiscard]] Glyph read_glyph(platform::VideoAdapter& video, std::uint8_t code);
-void write_glyph(platform::VideoAdapter& video, std::uint8_t code, const Glyph& glyph);
+[[nodiscard]] Glyph read_glyph(platform::pc::VideoAdapter& video, std::uint8_t code);
+void write_glyph(platform::pc::VideoAdapter& video, std::uint8_t code, const Glyph& glyph);
 
 // The service as the animated text programs call it; each returns its result (the
 // adapter byte for escbfini, 0 for the others).
-int escbfini(platform::VideoAdapter& video, std::uint8_t& adapter);
-int escbfget(platform::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph);
-int escbfset(platform::VideoAdapter& video, std::uint8_t code, std::span<const std::uint8_t, glyph_bytes> glyph);
+int escbfini(platform::pc::VideoAdapter& video, std::uint8_t& adapter);
+int escbfget(platform::pc::VideoAdapter& video, std::uint8_t code, std::span<std::uint8_t, glyph_bytes> glyph);
+int escbfset(platform::pc::VideoAdapter& video, std::uint8_t code, std::span<const std::uint8_t, glyph_bytes> glyph);
 
 }  // namespace font
 }  // namespace forms

@@ -97,7 +97,7 @@ struct PointerCodes {
 // or read there.
 class GraphicPointer final : public Overlay {
  public:
-  GraphicPointer(platform::VideoAdapter& video, const Shapes& shapes) : video_(video), shapes_(shapes) {}
+  GraphicPointer(platform::pc::VideoAdapter& video, const Shapes& shapes) : video_(video), shapes_(shapes) {}
 
   void reset(int x, int y) {
     lift();
@@ -119,7 +119,7 @@ class GraphicPointer final : public Overlay {
     std::uint8_t code = 0;  // the pointer character it shows
   };
 
-  platform::VideoAdapter& video_;
+  platform::pc::VideoAdapter& video_;
   const Shapes& shapes_;
   PointerMotion motion_;
   bool shown_ = false;

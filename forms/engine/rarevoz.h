@@ -5,7 +5,7 @@
 //
 // Every entry point takes its parameters as the caller's fixed-width fields, by
 // reference (parameters.h); the list of them, with their parameters, is entry_points.h.
-// No entry point throws, except that a wait can end the whole run (platform::RunEnded)
+// No entry point throws, except that a wait can end the whole run (platform::pc::RunEnded)
 // when the front end says so.
 //
 // A digit field that holds anything but digits reads as its largest value: a blank
@@ -19,15 +19,15 @@
 #include "forms/engine/entry_points.h"
 #include "forms/engine/parameters.h"
 
-namespace platform {
+namespace platform::pc {
 class Machine;
-}
+}  // namespace platform::pc
 
 namespace forms {
 
 class Rarevoz {
  public:
-  explicit Rarevoz(platform::Machine& machine);
+  explicit Rarevoz(platform::pc::Machine& machine);
   ~Rarevoz();
   Rarevoz(const Rarevoz&) = delete;
   Rarevoz& operator=(const Rarevoz&) = delete;
@@ -50,7 +50,7 @@ class Rarevoz {
 
  private:
   struct State;
-  platform::Machine& machine_;
+  platform::pc::Machine& machine_;
   std::unique_ptr<State> state_;
 };
 

@@ -20,7 +20,7 @@ void Rarevoz::fdshowform(Status st, Field<4> position, MaskBytes mask) {
   s.hide_for_call();
   auto painter = s.painter();
   if ((h.flags & mask::box_flags::filled) != 0) painter.window(h, *origin);
-  s.d.attr = platform::video::default_attribute;
+  s.d.attr = platform::pc::video::default_attribute;
   if (painter.records(mask, mask::first_record, *origin, s.d.attr).kind == detail::Step::Kind::bad)
     set_status(st, status::bad_record);
   s.show_after_call();

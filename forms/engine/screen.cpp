@@ -72,14 +72,14 @@ void Screen::restore_start_screen() {
   video_.set_active_page(draw_page);
 }
 
-void Screen::get_image(std::span<std::uint8_t, platform::video::screen_bytes> image) const {
+void Screen::get_image(std::span<std::uint8_t, platform::pc::video::screen_bytes> image) const {
   lift();
   if (!video_memory_) return;
   const auto from = video_.page(draw_page);
   std::copy(from.begin(), from.end(), image.begin());
 }
 
-void Screen::put_image(std::span<const std::uint8_t, platform::video::screen_bytes> image) {
+void Screen::put_image(std::span<const std::uint8_t, platform::pc::video::screen_bytes> image) {
   lift();
   if (!video_memory_) return;
   std::copy(image.begin(), image.end(), video_.page(draw_page).begin());

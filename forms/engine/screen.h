@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace forms::detail {
 
-inline constexpr int screen_rows = platform::video::rows;
-inline constexpr int screen_cols = platform::video::cols;
+inline constexpr int screen_rows = platform::pc::video::rows;
+inline constexpr int screen_cols = platform::pc::video::cols;
 inline constexpr int screen_cells = screen_rows * screen_cols;
 inline constexpr std::uint8_t draw_page = 0;    // every output goes here
 inline constexpr std::uint8_t hidden_page = 1;  // shows the copy while drawing is hidden
@@ -28,7 +28,7 @@ enum class OutputPath : std::uint8_t { direct, bios };
 
 struct Cell {
   std::uint8_t ch = ' ';
-  std::uint8_t attr = platform::video::default_attribute;
+  std::uint8_t attr = platform::pc::video::default_attribute;
 };
 
 // One output line: up to 80 characters with their attributes, written to consecutive
@@ -68,7 +68,7 @@ class Overlay {
 
 class Screen {
  public:
-  explicit Screen(platform::VideoAdapter& video) : video_(video) {}
+  explicit Screen(platform::pc::VideoAdapter& video) : video_(video) {}
 
   // Set by rarevoz: the output path and whether video memory can be reached (modes 2,
   // 3 and 7), which hidden drawing, the saved screen and screen images need.
@@ -78,7 +78,7 @@ class Screen {
   }
   [[nodiscard]] OutputPath path() const { return path_; }
   [[nodiscard]] bool video_memory() const { return video_memory_; }
-  [[nodiscard]] platform::VideoAdapter& video() { return video_; }
+  [[nodiscard]] platform::pc::VideoAdapter& video() { return video_; }
   // Every access below lifts the overlay first.
   void set_overlay(Overlay* overlay) { overlay_ = overlay; }
 
@@ -97,11 +97,11 @@ class Screen {
   void restore_start_screen();
 
   // The 4000-byte screen image of the drawing page.
-  void get_image(std::span<std::uint8_t, platform::video::screen_bytes> image) const;
-  void put_image(std::span<const std::uint8_t, platform::video::screen_bytes> image);
+  void get_image(std::span<std::uint8_t, platform::pc::video::screen_bytes> image) const;
+  void put_image(std::span<const std::uint8_t, platform::pc::video::screen_bytes> image);
 
  private:
-  platform::VideoAdapter& video_;
+  platform::pc::VideoAdapter& video_;
   OutputPath path_ = OutputPath::direct;
   bool video_memory_ = false;
   Overlay* overlay_ = nullptr;

@@ -7,7 +7,7 @@ namespace forms::detail {
 void Shapes::start(bool pictures_wanted, bool pointer_wanted) {
   stop();
   capability_ = font::detect(video_);
-  if (capability_ == platform::AdapterKind::none) return;
+  if (capability_ == platform::pc::AdapterKind::none) return;
   if (pointer_wanted) {
     for (const std::uint8_t code : pointer::codes) save(code);
     pointer_ = true;

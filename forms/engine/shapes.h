@@ -18,7 +18,7 @@
 #include "forms/engine/font_service.h"
 #include "forms/engine/mask.h"
 #include "forms/engine/pictures.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace forms::detail {
 
@@ -88,7 +88,7 @@ enum class CursorMark : std::uint8_t {
 
 class Shapes {
  public:
-  explicit Shapes(platform::VideoAdapter& video) : video_(video) {}
+  explicit Shapes(platform::pc::VideoAdapter& video) : video_(video) {}
 
   // rarevoz with direct output: the adapter test; then, where the adapter can load
   // shapes, the pointer characters are saved (`pointer_wanted`: option byte 3) and the
@@ -99,7 +99,7 @@ class Shapes {
   // Every redefined character gets its former shape back; nothing is in use any more.
   void stop();
 
-  [[nodiscard]] platform::AdapterKind capability() const { return capability_; }
+  [[nodiscard]] platform::pc::AdapterKind capability() const { return capability_; }
   // Check boxes, radio buttons and the text cursor drawn with the pictures.
   [[nodiscard]] bool pictures() const { return pictures_; }
   // The pixel pointer instead of the driver's own.
@@ -132,8 +132,8 @@ class Shapes {
   void load_pictures();
   void load(const ChoiceCells& codes, const Picture& picture);
 
-  platform::VideoAdapter& video_;
-  platform::AdapterKind capability_ = platform::AdapterKind::none;
+  platform::pc::VideoAdapter& video_;
+  platform::pc::AdapterKind capability_ = platform::pc::AdapterKind::none;
   bool pictures_ = false;
   bool pointer_ = false;
   std::array<Glyph, 256> saved_{};

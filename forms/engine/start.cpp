@@ -8,7 +8,7 @@ namespace forms {
 
 namespace {
 using detail::set_status;
-namespace video = platform::video;
+namespace video = platform::pc::video;
 
 constexpr std::uint8_t mouse_setup_mode = 6;  // 640 x 200 graphics: the driver works in its coordinates
 constexpr std::uint16_t mouse_present = 0xFFFF;
@@ -30,7 +30,7 @@ Fit fit_check(fields::Position origin, int height, int width, int rows, int cols
 
 }  // namespace detail
 
-Rarevoz::Rarevoz(platform::Machine& machine) : machine_(machine), state_(std::make_unique<State>(machine)) {}
+Rarevoz::Rarevoz(platform::pc::Machine& machine) : machine_(machine), state_(std::make_unique<State>(machine)) {}
 Rarevoz::~Rarevoz() = default;
 
 bool Rarevoz::initialised() const { return state_->d.initialised; }
@@ -76,7 +76,8 @@ bool Rarevoz::State::reset_mouse() {
   mouse.set_sensitivity(mouse_sensitivity, mouse_sensitivity, mouse_sensitivity);
   const auto m = mouse.read();
   d.buttons = static_cast<std::uint8_t>(m.buttons);
-  d.pointer = {(m.y + 8) / 8, (m.x + 8) / 8};
+  const auto [row, col] = m.cell();
+  d.pointer = {row, col};
   pointer.reset(m.x, m.y);
   return true;
 }
@@ -120,7 +121,7 @@ void Rarevoz::rarevoz(Status st, Field<4> options) {
     s.shapes.start(s.d.options.pictures(), s.d.options.mouse());
     // The engine shows the text cursor itself; the hardware cursor stays out of the way.
     auto hidden = s.d.saved_shape;
-    hidden.start |= platform::CursorShape::hidden_bit;
+    hidden.start |= platform::pc::CursorShape::hidden_bit;
     video.set_cursor_shape(hidden);
   } else {
     s.d.options.bytes[3] = '0';

@@ -18,7 +18,7 @@
 #include "forms/engine/screen.h"
 #include "forms/engine/shapes.h"
 #include "forms/engine/walk.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace forms {
 
@@ -59,15 +59,15 @@ struct Data {
   std::uint8_t start_page = 0;
   int rows = screen_rows;
   int cols = screen_cols;
-  std::uint8_t attr = platform::video::default_attribute;
+  std::uint8_t attr = platform::pc::video::default_attribute;
   editing::KeyTable keys;
   editing::Clipboard clipboard;
   Cursor search;  // fdfindstart / fdfindnext
   Cursor raw;     // fdfindsobj / fdfindobject
   CurrentObject current;
   bool hidden = false;
-  platform::CursorPos saved_cursor{};
-  platform::CursorShape saved_shape{};
+  platform::pc::CursorPos saved_cursor{};
+  platform::pc::CursorShape saved_shape{};
   std::uint8_t buttons = 0;  // mouse buttons held at the last event
   fields::Position pointer{};
   Cursor env;  // index into the environment
@@ -96,13 +96,14 @@ enum class CursorKind : std::uint8_t { insert, overwrite, number };
 }  // namespace detail
 
 struct Rarevoz::State {
-  explicit State(platform::Machine& m) : machine(m), screen(m.video()), shapes(m.video()), pointer(m.video(), shapes) {
+  explicit State(platform::pc::Machine& m)
+      : machine(m), screen(m.video()), shapes(m.video()), pointer(m.video(), shapes) {
     screen.set_overlay(&pointer);
   }
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
-  platform::Machine& machine;
+  platform::pc::Machine& machine;
   detail::Screen screen;
   detail::Shapes shapes;
   detail::GraphicPointer pointer;

@@ -20,13 +20,13 @@
 #include "forms/engine/fuzz/mask_maker.h"
 #include "forms/engine/rarevoz.h"
 #include "help/pictoaid.h"
-#include "platform/headless/headless.h"
-#include "platform/input.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/pc/input.h"
 #include "platform/runtime/indexed_file.h"
 
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 5> help_names{"a", "b", "c", "pos", "fehlt"};
@@ -98,7 +98,7 @@ void make_library(FuzzedDataProvider& in, const fs::path& p) {
     case 1: write_bytes(p, in.ConsumeRandomLengthString(200)); return;
     default: break;
   }
-  runtime::IndexedFile f(p, runtime::help_library_layout, 0);
+  platform::runtime::IndexedFile f(p, platform::runtime::help_library_layout, 0);
   if (!f.open_output().ok()) return;
   const int n = in.ConsumeIntegralInRange(0, 5);
   for (int i = 0; i < n; ++i) {
@@ -127,7 +127,7 @@ void make_references(FuzzedDataProvider& in, const fs::path& p) {
     case 1: write_bytes(p, in.ConsumeRandomLengthString(200)); return;
     default: break;
   }
-  runtime::IndexedFile f(p, runtime::help_reference_layout, 0);
+  platform::runtime::IndexedFile f(p, platform::runtime::help_reference_layout, 0);
   if (!f.open_output().ok()) return;
   const int n = in.ConsumeIntegralInRange(0, 4);
   for (int i = 0; i < n; ++i) {
@@ -138,7 +138,7 @@ void make_references(FuzzedDataProvider& in, const fs::path& p) {
   }
 }
 
-void script(FuzzedDataProvider& in, platform::headless::Headless& h) {
+void script(FuzzedDataProvider& in, platform::frontends::headless::Headless& h) {
   const int n = in.ConsumeIntegralInRange(0, 40);
   for (int i = 0; i < n && in.remaining_bytes() > 0; ++i) {
     const int r = in.ConsumeIntegralInRange(1, 25);
@@ -172,10 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   make_library(in, library);
   make_references(in, references);
 
-  platform::headless::Options options;
+  platform::frontends::headless::Options options;
   options.module_dir = "/nonexistent";
   if (in.ConsumeBool()) options.environment = {"FDHELP=on"};
-  platform::headless::Headless h(options);
+  platform::frontends::headless::Headless h(options);
   forms::Rarevoz engine(h.machine());
   forms::access::ProgramEngineCalls calls(h.machine(), &engine);
   forms::access::Termpr caller(calls, {});
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.field = in.ConsumeBool() ? "F010" : in.ConsumeRandomLengthString(22);
   script(in, h);
 
-  std::array<std::uint8_t, platform::video::screen_bytes> before{};
+  std::array<std::uint8_t, platform::pc::video::screen_bytes> before{};
   const auto ended = h.run([&] {
     caller.tmstart();
     before = h.visible();

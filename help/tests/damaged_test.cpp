@@ -14,8 +14,8 @@
 namespace help::testing {
 namespace {
 
-using runtime::testing::read_file;
-using runtime::testing::write_file;
+using platform::testing::read_file;
+using platform::testing::write_file;
 
 std::string small_help() { return help_window("Hilfe", "0305"); }
 
@@ -113,9 +113,9 @@ TEST(DamagedFiles, TheFileStaysAsItWasAndTheCallerGoesOn) {
 TEST(DamagedFiles, AReadOnlyFileIsReported) {
   // As root every file is writable: the check runs as an unprivileged user, with the
   // module from the folder handed to that user.
-  runtime::testing::TempDir handed;
+  platform::testing::TempDir handed;
   copy_module_into(handed.path());
-  const auto status = runtime::testing::as_unprivileged(handed.path(), [&] {
+  const auto status = platform::testing::as_unprivileged(handed.path(), [&] {
     HelpRun r({}, {}, handed.path());
     r.help_mask("hilfe", small_help());
     r.reference("ORDALIS", "kunde", "", "hilfe");
@@ -123,18 +123,18 @@ TEST(DamagedFiles, AReadOnlyFileIsReported) {
     r.h.key(keys::f(1));
     r.entry();
     const bool seen = r.h.text(25, 1, 30) == "Dateifehler 37 bei Datei HREF ";
-    return seen ? platform::file_status::success : platform::file_status::permanent_error;
+    return seen ? platform::runtime::file_status::success : platform::runtime::file_status::permanent_error;
   });
-  EXPECT_EQ(status, platform::file_status::success);
+  EXPECT_EQ(status, platform::runtime::file_status::success);
 }
 
 // Help files in a folder that others may write to (as /tmp): a hot journal another account
 // put beside the library would roll its text into the user's help. It is refused and
 // reported as the library's error; the library stays as it was, byte for byte.
 TEST(DamagedFiles, AJournalAnotherAccountPutBesideTheLibraryIsRefused) {
-  const runtime::testing::ThrowawayUser other;
+  const platform::testing::ThrowawayUser other;
   if (!other.made()) GTEST_SKIP() << other.why();
-  const runtime::testing::TempDir dir;
+  const platform::testing::TempDir dir;
   const auto shared = dir / "shared";
   std::filesystem::create_directory(shared);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -147,11 +147,11 @@ TEST(DamagedFiles, AJournalAnotherAccountPutBesideTheLibraryIsRefused) {
   ASSERT_NE(injected.find("Hilfe"), std::string::npos);
   injected.replace(injected.find("Hilfe"), 5, "Boese");
   const std::string journal =
-      runtime::testing::hot_journal(r.library_path(), runtime::help_library_layout, injected, record);
+      platform::testing::hot_journal(r.library_path(), platform::runtime::help_library_layout, injected, record);
   ASSERT_FALSE(journal.empty());
   const std::string before = read_file(r.library_path());
   const std::string planted = r.library_path().string() + "-journal";
-  ASSERT_EQ(other.run([&] { return runtime::testing::new_world_writable_file(planted, journal); }), 0);
+  ASSERT_EQ(other.run([&] { return platform::testing::new_world_writable_file(planted, journal); }), 0);
 
   r.h.key(keys::f(1));
   r.entry();

@@ -11,7 +11,7 @@
 namespace help::testing {
 namespace {
 
-using platform::KeyStroke;
+using platform::pc::KeyStroke;
 
 // The dialog at "1616": the name fields of the program, mask and field level at rows
 // 18-20, column 53; their radio buttons at column 33.
@@ -64,7 +64,7 @@ struct Developer : HelpRun {
     return *this;
   }
   // The name field emptied and `name` typed, without Enter.
-  platform::headless::Headless& retype(std::string_view name) {
+  platform::frontends::headless::Headless& retype(std::string_view name) {
     return h.key(keys::home).key(keys::ctrl_end).type(name);
   }
 };
@@ -129,13 +129,13 @@ TEST(Dialog, EnterStoresReplacesOrDeletesExactlyTheReferenceOfItsLevel) {
 
 TEST(Dialog, StoringAnUnchangedNameTouchesNoFile) {
   Developer r;
-  const std::string before = runtime::testing::read_file(r.reference_path());
+  const std::string before = platform::testing::read_file(r.reference_path());
   r.h.key(keys::f(1));
   r.to_name(1).h.key(keys::enter);                // "prog" as it was
   r.to_name(2).retype("maske").key(keys::enter);  // typed again, the same
   r.entry();
   EXPECT_EQ(r.radio_seen(), 2);
-  EXPECT_EQ(runtime::testing::read_file(r.reference_path()), before);
+  EXPECT_EQ(platform::testing::read_file(r.reference_path()), before);
 }
 
 TEST(Dialog, ATypedHelpMaskThatIsNotInTheLibraryIsNotStored) {
@@ -156,14 +156,14 @@ TEST(Dialog, ATypedHelpMaskThatIsNotInTheLibraryIsNotStored) {
   EXPECT_EQ(again.radio_seen(), 1);
 }
 
-using Script = std::function<void(platform::headless::Headless&)>;
+using Script = std::function<void(platform::frontends::headless::Headless&)>;
 Script keys_of(std::initializer_list<KeyStroke> ks) {
-  return [k = std::vector<KeyStroke>(ks)](platform::headless::Headless& h) {
+  return [k = std::vector<KeyStroke>(ks)](platform::frontends::headless::Headless& h) {
     for (const KeyStroke& key : k) h.key(key);
   };
 }
 Script click_at(int row, int col) {
-  return [=](platform::headless::Headless& h) { h.click(row, col); };
+  return [=](platform::frontends::headless::Headless& h) { h.click(row, col); };
 }
 
 TEST(Dialog, LeavingANameFieldWithoutEnterBringsBackItsSavedName) {
@@ -176,7 +176,7 @@ TEST(Dialog, LeavingANameFieldWithoutEnterBringsBackItsSavedName) {
         Case{"page down", keys_of({keys::page_down})}, Case{"a click on a radio button", click_at(20, 34)},
         Case{"a click on another name field", click_at(18, 55)}}) {
     Developer r;
-    const std::string before = runtime::testing::read_file(r.reference_path());
+    const std::string before = platform::testing::read_file(r.reference_path());
     r.h.key(keys::f(1));
     r.to_name(2).retype("xyz");
     c.leave(r.h);
@@ -184,7 +184,7 @@ TEST(Dialog, LeavingANameFieldWithoutEnterBringsBackItsSavedName) {
     r.to_name(2).h.key(keys::enter);
     r.entry();
     EXPECT_EQ(r.names_seen(), (std::array<std::string, 3>{"prog", "maske", "feld"})) << c.how;
-    EXPECT_EQ(runtime::testing::read_file(r.reference_path()), before) << c.how;
+    EXPECT_EQ(platform::testing::read_file(r.reference_path()), before) << c.how;
   }
 }
 
@@ -231,7 +231,7 @@ TEST(Dialog, ADraggedPreviewStoresItsNewPositionInTheLibraryRecordWithItsLengthK
   // The library record of "maske" is longer than its mask.
   const std::string old = *r.library("maske") + std::string(100, ' ');
   {
-    runtime::IndexedFile f(r.library_path(), runtime::help_library_layout);
+    platform::runtime::IndexedFile f(r.library_path(), platform::runtime::help_library_layout);
     ASSERT_TRUE(f.open_io().ok());
     ASSERT_TRUE(f.rewrite(old).ok());
   }
@@ -353,7 +353,7 @@ TEST(Dialog, OnlyFdhelpWithTheValueOnOpensTheDialog) {
 
 TEST(Dialog, AReferenceFileThatCannotBeWrittenNowIsReportedAndTheLevelStaysUnsaved) {
   Developer r(true, short_wait_module_dir());
-  const std::string before = runtime::testing::read_file(r.reference_path());
+  const std::string before = platform::testing::read_file(r.reference_path());
   // Another program is about to write: it may be read, not written.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(r.reference_path().c_str(), &other), SQLITE_OK);
@@ -378,7 +378,7 @@ TEST(Dialog, AReferenceFileThatCannotBeWrittenNowIsReportedAndTheLevelStaysUnsav
   EXPECT_EQ(unsaved.names_seen()[0], "prog") << unsaved.h.screen();  // not taken for stored
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  EXPECT_EQ(runtime::testing::read_file(r.reference_path()), before);
+  EXPECT_EQ(platform::testing::read_file(r.reference_path()), before);
   EXPECT_EQ(unsaved.referenced("ORDALIS", "", ""), "prog");
 }
 

@@ -22,16 +22,16 @@
 #include "forms/access/program_calls.h"
 #include "forms/access/termpr.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
+#include "forms/maskc/maskc.h"
+#include "platform/frontends/headless/headless.h"
 #include "platform/runtime/indexed_file.h"
-#include "platform/runtime/tests/test_files.h"
-#include "tools/maskc/maskc.h"
+#include "platform/testing/test_files.h"
 
 namespace help::testing {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 using forms::access::Text;
-using Image = std::array<std::uint8_t, platform::video::screen_bytes>;
+using Image = std::array<std::uint8_t, platform::pc::video::screen_bytes>;
 
 // The caller's screen: colours and characters everywhere, so that a restored screen is
 // checked cell for cell and attribute for attribute.
@@ -77,9 +77,9 @@ inline void copy_module_into(const std::filesystem::path& dir) {
   std::filesystem::copy_file(built_module_dir() / "pictoaid.dle", dir / "pictoaid.dle");
 }
 
-inline platform::headless::Options options_with(std::vector<std::string> environment,
-                                                std::filesystem::path module_dir) {
-  platform::headless::Options o;
+inline platform::frontends::headless::Options options_with(std::vector<std::string> environment,
+                                                           std::filesystem::path module_dir) {
+  platform::frontends::headless::Options o;
   o.environment = std::move(environment);
   o.module_dir = std::move(module_dir);
   return o;
@@ -113,29 +113,29 @@ struct HelpRun {
 
   // --- the files ---
   void reference(std::string_view program, std::string_view mask, std::string_view field, std::string_view help) {
-    runtime::IndexedFile f(reference_path(), runtime::help_reference_layout);
+    platform::runtime::IndexedFile f(reference_path(), platform::runtime::help_reference_layout);
     if (!f.open_io().ok()) {
       ASSERT_TRUE(f.open_output().ok());
     }
     const std::string record = padded(program, 8) + padded(mask, 12) + padded(field, 22) + padded(help, 12);
-    ASSERT_EQ(f.write(record), platform::file_status::success);
+    ASSERT_EQ(f.write(record), platform::runtime::file_status::success);
   }
   void help_mask(std::string_view name, std::string_view source) {
     const auto bytes = forms::maskc::compile_or_die(source);
     library_record(padded(name, 12) + std::string(bytes.begin(), bytes.end()));
   }
   void library_record(const std::string& record) {
-    runtime::IndexedFile f(library_path(), runtime::help_library_layout);
+    platform::runtime::IndexedFile f(library_path(), platform::runtime::help_library_layout);
     if (!f.open_io().ok()) {
       ASSERT_TRUE(f.open_output().ok());
     }
-    ASSERT_EQ(f.write(record), platform::file_status::success);
+    ASSERT_EQ(f.write(record), platform::runtime::file_status::success);
   }
   // Creates both files empty.
   void no_references() {
-    for (const auto& [path, layout] : {std::pair{reference_path(), runtime::help_reference_layout},
-                                       std::pair{library_path(), runtime::help_library_layout}}) {
-      runtime::IndexedFile f(path, layout);
+    for (const auto& [path, layout] : {std::pair{reference_path(), platform::runtime::help_reference_layout},
+                                       std::pair{library_path(), platform::runtime::help_library_layout}}) {
+      platform::runtime::IndexedFile f(path, layout);
       ASSERT_TRUE(f.open_output().ok());
     }
   }
@@ -144,7 +144,7 @@ struct HelpRun {
   // also rolls back a save that was cut off.
   [[nodiscard]] std::optional<std::string> referenced(std::string_view program, std::string_view mask,
                                                       std::string_view field) const {
-    runtime::IndexedFile f(reference_path(), runtime::help_reference_layout);
+    platform::runtime::IndexedFile f(reference_path(), platform::runtime::help_reference_layout);
     if (!f.open_io().ok()) return std::nullopt;
     std::array<char, 54> r{};
     const auto got = f.read(padded(program, 8) + padded(mask, 12) + padded(field, 22), r);
@@ -152,7 +152,7 @@ struct HelpRun {
     return Text<12>(std::string_view(r.data() + 42, 12)).str();
   }
   [[nodiscard]] std::optional<std::string> library(std::string_view name) const {
-    runtime::IndexedFile f(library_path(), runtime::help_library_layout);
+    platform::runtime::IndexedFile f(library_path(), platform::runtime::help_library_layout);
     if (!f.open_io().ok()) return std::nullopt;
     std::array<char, 5008> r{};
     const auto got = f.read(padded(name, 12), r);
@@ -193,17 +193,17 @@ struct HelpRun {
     return r;
   }
 
-  runtime::testing::TempDir dir;
+  platform::testing::TempDir dir;
   std::filesystem::path files_dir;
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   forms::Rarevoz engine;
   forms::access::ProgramEngineCalls calls;
   std::vector<std::uint8_t> screen;
   std::array<forms::mask::NamedMask, 1> masks;
   forms::access::Termpr tm;
-  std::optional<platform::RunEnded> ended;
+  std::optional<platform::pc::RunEnded> ended;
 };
 
-using platform::headless::first_difference;
+using platform::frontends::headless::first_difference;
 
 }  // namespace help::testing

@@ -32,7 +32,7 @@ void keep_saving(HelpRun& r) {
 }
 
 TEST(Saving, KilledWhileStoringLeavesTheOldOrTheNewRecord) {
-  runtime::testing::TempDir files;
+  platform::testing::TempDir files;
   std::string mask_record;
   {
     HelpRun setup({}, files.path());

@@ -13,8 +13,8 @@ set -u
 binary=${1:?usage: tmux_help_test.sh path/to/ordalis}
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 name=ordalis-help-tmux
-# shellcheck source=../../contract/tests/tmux_common.sh
-. "$(dirname "$0")/../../contract/tests/tmux_common.sh"
+# shellcheck source=../../platform/testing/tmux_common.sh
+. "$(dirname "$0")/../../platform/testing/tmux_common.sh"
 
 # The screen with its colours, as escape sequences.
 coloured() { tm capture-pane -p -e -t ordalis 2>/dev/null; }

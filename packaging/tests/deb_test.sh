@@ -93,7 +93,7 @@ if dpkg-query -W -f='${Status}' ordalis 2>/dev/null | grep -q "installed"; then
 fi
 package=$work
 name=ordalis-deb-test
-. "$(dirname "$0")/tmux_driver.sh"                       # a $work of its own for the run
+. "$(dirname "$0")/../../platform/testing/tmux_driver.sh"                       # a $work of its own for the run
 trap 'cleanup; dpkg --purge ordalis >/dev/null 2>&1; rm -rf "$package"' EXIT
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
 [ "$(command -v ordalis)" = /usr/bin/ordalis ] || fail "ordalis is not on the PATH: $(command -v ordalis)"

@@ -16,7 +16,7 @@ source_dir=${1:?usage: install_test.sh SOURCE_DIR BUILD_DIR WINDOW_PROBE}
 build_dir=${2:?usage: install_test.sh SOURCE_DIR BUILD_DIR WINDOW_PROBE}
 probe=${3:?usage: install_test.sh SOURCE_DIR BUILD_DIR WINDOW_PROBE}
 name=ordalis-install-test
-. "$(dirname "$0")/tmux_driver.sh"                       # $work, removed at the end
+. "$(dirname "$0")/../../platform/testing/tmux_driver.sh"                       # $work, removed at the end
 dest=$work/dest
 prefix=/opt/ordalis
 root=$dest$prefix

@@ -9,14 +9,15 @@
 #include <optional>
 #include <vector>
 
-#include "platform/interruption.h"
 #include "platform/printing/paper.h"
 #include "platform/printing/pdf_document.h"
+#include "platform/printing/port.h"
+#include "platform/runtime/interruption.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 using Answer = QueueState::Answer;
 
 constexpr int connect_timeout_ms = 5'000;
@@ -83,7 +84,7 @@ class Connection {
 
  private:
   static int go_on(http_t*, void* self) {
-    if (platform::interruption::requested()) return 0;
+    if (runtime::interruption::requested()) return 0;
     return std::chrono::steady_clock::now() < static_cast<Connection*>(self)->until_ ? 1 : 0;
   }
 
@@ -223,14 +224,14 @@ QueueState query_queue(std::string_view queue) {
 
 std::uint8_t status_byte(const QueueState& state) {
   switch (state.answer) {
-    case Answer::ready: return runtime::printer_byte::ready;
-    case Answer::unreachable: return runtime::printer_byte::unavailable;
+    case Answer::ready: return printer_status::ready;
+    case Answer::unreachable: return printer_status::time_out;
     case Answer::no_default:
     case Answer::unknown:
     case Answer::stopped:
     case Answer::rejecting: break;
   }
-  return runtime::printer_byte::cannot_write;
+  return printer_status::io_error;
 }
 
 std::string describe(const QueueState& state) {
@@ -273,7 +274,7 @@ std::uint8_t CupsPrinter::status() {
   return status_byte(state);
 }
 
-platform::FileStatus CupsPrinter::close() {
+runtime::FileStatus CupsPrinter::close() {
   std::string page;
   if (!page_.take(page)) return fs::not_open;
   notice_.clear();
@@ -294,4 +295,4 @@ platform::FileStatus CupsPrinter::close() {
   return fs::success;
 }
 
-}  // namespace printing
+}  // namespace platform::printing

@@ -21,7 +21,7 @@
 
 #include "platform/printing/targets.h"
 
-namespace printing {
+namespace platform::printing {
 
 struct QueueState {
   enum class Answer : std::uint8_t { ready, unreachable, no_default, unknown, stopped, rejecting };
@@ -50,14 +50,14 @@ struct Submission {
 // One job with one PDF document on `queue` (empty: the default queue).
 [[nodiscard]] Submission submit_pdf(std::string_view queue, std::string_view title, std::string_view pdf);
 
-class CupsPrinter final : public platform::PrinterPort {
+class CupsPrinter final : public PrinterPort {
  public:
   CupsPrinter(std::string queue, TitleOf title_of) : queue_(std::move(queue)), title_of_(std::move(title_of)) {}
 
   [[nodiscard]] std::uint8_t status() override;
-  platform::FileStatus open() override { return page_.open(); }
-  platform::FileStatus write(std::span<const std::uint8_t> bytes) override { return page_.write(bytes); }
-  platform::FileStatus close() override;
+  runtime::FileStatus open() override { return page_.open(); }
+  runtime::FileStatus write(std::span<const std::uint8_t> bytes) override { return page_.write(bytes); }
+  runtime::FileStatus close() override;
   [[nodiscard]] std::string notice() const override { return notice_; }
 
   [[nodiscard]] int last_job() const { return last_job_; }
@@ -70,4 +70,4 @@ class CupsPrinter final : public platform::PrinterPort {
   int last_job_ = 0;
 };
 
-}  // namespace printing
+}  // namespace platform::printing

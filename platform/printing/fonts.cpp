@@ -7,7 +7,7 @@
 
 #include "platform/printing/pdf_document.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
 struct PatternRelease {
@@ -58,4 +58,4 @@ std::variant<PrinterFonts, std::string> find_printer_fonts() {
       "installieren");
 }
 
-}  // namespace printing
+}  // namespace platform::printing

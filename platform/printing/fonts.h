@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace printing {
+namespace platform::printing {
 
 struct FontFaceRelease {
   void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
@@ -23,4 +23,4 @@ struct PrinterFonts {
 // Fontconfig always offers some font; a face of another family or weight counts as missing.
 [[nodiscard]] std::variant<PrinterFonts, std::string> find_printer_fonts();
 
-}  // namespace printing
+}  // namespace platform::printing

@@ -7,19 +7,21 @@
 
 namespace {
 
-std::unique_ptr<platform::PrinterPort> make_target(const runtime::PrinterSetting& setting, printing::TitleOf title_of) {
-  if (setting.kind == runtime::PrinterSetting::Kind::queue) {
-    return std::make_unique<printing::CupsPrinter>(setting.value, std::move(title_of));
+std::unique_ptr<platform::printing::PrinterPort> make_target(const platform::printing::PrinterSetting& setting,
+                                                             platform::printing::TitleOf title_of) {
+  if (setting.kind == platform::printing::PrinterSetting::Kind::queue) {
+    return std::make_unique<platform::printing::CupsPrinter>(setting.value, std::move(title_of));
   }
-  return std::make_unique<printing::PdfFilePrinter>(setting.value, std::move(title_of));
+  return std::make_unique<platform::printing::PdfFilePrinter>(setting.value, std::move(title_of));
 }
 
-constexpr printing::PrintModule table{{printing::PrintModule::interface_version, sizeof(printing::PrintModule)},
-                                      &make_target,
-                                      &printing::release_font_caches};
+constexpr platform::printing::PrintModule table{
+    {platform::printing::PrintModule::interface_version, sizeof(platform::printing::PrintModule)},
+    &make_target,
+    &platform::printing::release_font_caches};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const platform::ModuleInterface* ordalis_print_module() {
+extern "C" __attribute__((visibility("default"))) const platform::runtime::ModuleInterface* ordalis_print_module() {
   return &table;
 }

@@ -4,22 +4,22 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/module_library.h"
 #include "platform/printing/printer_choice.h"
+#include "platform/runtime/module_library.h"
 
-namespace printing {
+namespace platform::printing {
 
 inline constexpr const char* module_file = "print.so";
 inline constexpr const char* module_entry = "ordalis_print_module";
 
-struct PrintModule : platform::ModuleInterface {
+struct PrintModule : runtime::ModuleInterface {
   // Raised whenever the table or the classes it hands over (PrinterPort, PrinterSetting,
   // TitleOf) change, so that a print module of another build is refused.
   static constexpr std::uint32_t interface_version = 2;
   // The target for a "pdf:" or "lp" setting.
-  std::unique_ptr<platform::PrinterPort> (*make_target)(const runtime::PrinterSetting& setting, TitleOf title_of);
+  std::unique_ptr<PrinterPort> (*make_target)(const PrinterSetting& setting, TitleOf title_of);
   // Frees what fontconfig and cairo keep between two PDFs, when no target is left.
   void (*release_font_caches)();
 };
 
-}  // namespace printing
+}  // namespace platform::printing

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace printing {
+namespace platform::printing {
 
 void Cell::strike(std::uint8_t code) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -107,4 +107,4 @@ Printout print_stream(std::span<const std::uint8_t> stream) {
   return out;
 }
 
-}  // namespace printing
+}  // namespace platform::printing

@@ -3,8 +3,8 @@
 // 80 columns, each position holding the characters struck there. No I/O and no fonts
 // here; the PDF renderer draws the sheets.
 //
-//   const printing::Printout out = printing::print_stream(bytes);
-//   for (const printing::Sheet& s : out.sheets) ... s.at(line, column).codes ...
+//   const platform::printing::Printout out = platform::printing::print_stream(bytes);
+//   for (const platform::printing::Sheet& s : out.sheets) ... s.at(line, column).codes ...
 //
 // The stream is code page 437 text with the printer's control bytes:
 //   CR     back to column 1 of the line (the next text prints over it)
@@ -25,7 +25,7 @@
 #include <span>
 #include <vector>
 
-namespace printing {
+namespace platform::printing {
 
 namespace paper {
 inline constexpr int columns = 80;
@@ -81,4 +81,4 @@ struct Printout {
 // Whether a code leaves ink on the paper (neither a control byte nor a blank).
 [[nodiscard]] constexpr bool inks(std::uint8_t code) { return code > 0x20 && code != 0xFF; }
 
-}  // namespace printing
+}  // namespace platform::printing

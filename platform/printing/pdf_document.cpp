@@ -11,10 +11,10 @@
 #include <new>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/printing/fonts.h"
+#include "platform/runtime/cp437.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
 struct Release {
@@ -49,7 +49,7 @@ ScaledFont scaled(cairo_font_face_t* face, double x_size, double y_size) {
 
 unsigned long glyph_of(cairo_scaled_font_t* font, char32_t cp) {
   std::string utf8;
-  platform::cp437::append_utf8(utf8, cp);
+  runtime::cp437::append_utf8(utf8, cp);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   unsigned long index = 0;
@@ -78,7 +78,7 @@ std::optional<GridFont> fit_to_grid(cairo_font_face_t* face) {
   GridFont g{scaled(face, sheet::column_pt / m_extents.x_advance, y_size), {}, extents.ascent * y_size};
   if (cairo_scaled_font_status(g.font.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
   for (unsigned code = 0; code < 256; ++code) {
-    g.glyph[code] = glyph_of(g.font.get(), platform::cp437::to_unicode(static_cast<std::uint8_t>(code)));
+    g.glyph[code] = glyph_of(g.font.get(), runtime::cp437::to_unicode(static_cast<std::uint8_t>(code)));
   }
   return g;
 }
@@ -93,7 +93,7 @@ struct GlyphRun {
     glyphs.push_back({font.glyph[code], sheet::left_pt + column * sheet::column_pt,
                       sheet::top_pt + line * sheet::line_pt + font.baseline_pt});
     const auto before = utf8.size();
-    platform::cp437::append_utf8(utf8, platform::cp437::to_unicode(code));
+    runtime::cp437::append_utf8(utf8, runtime::cp437::to_unicode(code));
     clusters.push_back({static_cast<int>(utf8.size() - before), 1});
   }
   void show(cairo_t* cr, const GridFont& font) {
@@ -203,4 +203,4 @@ Pdf render_pdf(const Printout& printout, const DocumentInfo& info) {
   return pdf;
 }
 
-}  // namespace printing
+}  // namespace platform::printing

@@ -4,7 +4,7 @@
 // fontconfig and embedded with their Unicode map, so that text tools read the page as
 // it was printed.
 //
-//   const auto pdf = printing::render_pdf(printing::print_stream(bytes), {"Vertrag K4711"});
+//   const auto pdf = platform::printing::render_pdf(platform::printing::print_stream(bytes), {"Vertrag K4711"});
 //   if (!pdf.ok()) show(pdf.error); else save(pdf.bytes);
 //
 // The grid: 80 columns at 12 characters per inch (6 pt each, 480 pt) and 66 lines at 6
@@ -20,7 +20,7 @@
 
 #include "platform/printing/paper.h"
 
-namespace printing {
+namespace platform::printing {
 
 namespace sheet {
 inline constexpr double width_pt = 595.276;   // A4: 210 mm
@@ -62,4 +62,4 @@ void release_font_caches();
 // The creation date as the PDF metadata takes it, in local time: "2026-03-05T14:30:00+01:00".
 [[nodiscard]] std::string iso_date(std::chrono::system_clock::time_point t);
 
-}  // namespace printing
+}  // namespace platform::printing

@@ -1,7 +1,7 @@
 #pragma once
 // The printer target that ORDALIS_PRINTER names, as the program sees it:
 //
-//   auto printer = printing::make_printer(runtime::printer_setting(env), contract::printed_title);
+//   auto printer = platform::printing::make_printer(platform::printing::printer_setting(env), contract::printed_title);
 //
 // A file or device is written here. The PDF file ("pdf:PATH") and the CUPS queue ("lp",
 // "lp:QUEUE") need cairo, fontconfig and libcups: they live in the print module
@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer.h"
-#include "platform/runtime/printer_target.h"
+#include "platform/printing/port.h"
+#include "platform/printing/printer_target.h"
 
-namespace printing {
+namespace platform::printing {
 
 // The document title for a page (UTF-8), for the PDF and the print queue.
 using TitleOf = std::function<std::string(std::string_view page)>;
@@ -29,38 +29,37 @@ struct PrintModule;
 
 // A PDF or CUPS target in the print module at `module`, loaded at the first status()
 // or open(); a failed load is tried again at the next one.
-class ModulePrinter final : public platform::PrinterPort {
+class ModulePrinter final : public PrinterPort {
  public:
-  ModulePrinter(runtime::PrinterSetting setting, TitleOf title_of, std::filesystem::path module);
+  ModulePrinter(PrinterSetting setting, TitleOf title_of, std::filesystem::path module);
   ~ModulePrinter() override;
   ModulePrinter(const ModulePrinter&) = delete;
   ModulePrinter& operator=(const ModulePrinter&) = delete;
 
   [[nodiscard]] std::uint8_t status() override;
-  platform::FileStatus open() override;
-  platform::FileStatus write(std::span<const std::uint8_t> bytes) override;
-  platform::FileStatus close() override;
+  runtime::FileStatus open() override;
+  runtime::FileStatus write(std::span<const std::uint8_t> bytes) override;
+  runtime::FileStatus close() override;
   [[nodiscard]] std::string notice() const override;
 
   // The target in the module; nullptr while the module is not loaded.
-  [[nodiscard]] platform::PrinterPort* loaded() const { return target_.get(); }
+  [[nodiscard]] PrinterPort* loaded() const { return target_.get(); }
 
  private:
   bool load();
 
-  runtime::PrinterSetting setting_;
+  PrinterSetting setting_;
   TitleOf title_of_;
   std::filesystem::path module_;
   const PrintModule* table_ = nullptr;
-  std::unique_ptr<platform::PrinterPort> target_;
+  std::unique_ptr<PrinterPort> target_;
   std::string notice_;
 };
 
 // The target for a setting, with the print module found beside the program's modules.
-[[nodiscard]] std::unique_ptr<platform::PrinterPort> make_printer(const runtime::PrinterSetting& setting,
-                                                                  TitleOf title_of);
+[[nodiscard]] std::unique_ptr<PrinterPort> make_printer(const PrinterSetting& setting, TitleOf title_of);
 
 // A message for the status line: UTF-8 to code page 437, at most 80 characters.
 [[nodiscard]] std::string status_line_text(std::string_view utf8);
 
-}  // namespace printing
+}  // namespace platform::printing

@@ -11,16 +11,17 @@
 #include "platform/printing/cups_printer.h"
 #include "platform/printing/paper.h"
 #include "platform/printing/pdf_document.h"
+#include "platform/printing/port.h"
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/output_file.h"
 #include "platform/runtime/posix.h"
 #include "platform/runtime/replace_file.h"
 #include "platform/runtime/safe_open.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 constexpr std::string_view number_mark = "%d";
 // Attempts at a numbered name that another program took in the same moment.
@@ -39,20 +40,20 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
   return names;
 }
 
-std::string meaning_of(platform::FileStatus status) {
+std::string meaning_of(runtime::FileStatus status) {
   return std::string(runtime::status_meaning(status)) + " (" + std::string(status.text()) + ")";
 }
 
 }  // namespace
 
-platform::FileStatus CollectedPage::open() {
+runtime::FileStatus CollectedPage::open() {
   if (open_) return fs::already_open;
   open_ = true;
   page_.clear();
   return fs::success;
 }
 
-platform::FileStatus CollectedPage::write(std::span<const std::uint8_t> bytes) {
+runtime::FileStatus CollectedPage::write(std::span<const std::uint8_t> bytes) {
   if (!open_) return fs::not_open_output;
   page_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return fs::success;
@@ -102,11 +103,11 @@ std::uint8_t PdfFilePrinter::status() {
   notice_.clear();
   if (path_.filename().empty()) {
     notice_ = status_line_text("ORDALIS_PRINTER=pdf: nennt keine PDF-Datei");
-    return runtime::printer_byte::cannot_write;
+    return printer_status::io_error;
   }
   if (const auto missing = fonts_missing()) {
     notice_ = status_line_text(*missing);
-    return runtime::printer_byte::cannot_write;
+    return printer_status::io_error;
   }
   auto target = path_;
   if (numbered()) {
@@ -114,20 +115,20 @@ std::uint8_t PdfFilePrinter::status() {
     target.replace_filename(with_number(pattern, next_number(pattern, names_in(path_.parent_path()))));
   }
   // A pipe or device found ready stays open for the PDF (numbered names are new files).
-  runtime::PrinterProbe probe = runtime::retest_printer(target, runtime::Devices::taken, std::move(held_));
+  PrinterProbe probe = retest_printer(target, runtime::Devices::taken, std::move(held_));
   held_ = std::move(probe.device);
   const std::uint8_t byte = probe.status;
   if (!probe.why.empty()) {
     notice_ = std::move(probe.why);
-  } else if (byte == runtime::printer_byte::unavailable) {
+  } else if (byte == printer_status::time_out) {
     notice_ = status_line_text("PDF-Ziel " + target.string() + " antwortet nicht");
-  } else if (byte != runtime::printer_byte::ready) {
+  } else if (byte != printer_status::ready) {
     notice_ = status_line_text("PDF-Datei " + target.string() + " kann nicht geschrieben werden");
   }
   return byte;
 }
 
-platform::FileStatus PdfFilePrinter::close() {
+runtime::FileStatus PdfFilePrinter::close() {
   std::string page;
   if (!page_.take(page)) return fs::not_open;
   notice_.clear();
@@ -145,8 +146,8 @@ platform::FileStatus PdfFilePrinter::close() {
 
 namespace {
 // The PDF into the file (a new one the user's alone), or to the pipe or device `held`.
-platform::FileStatus write_whole(const std::filesystem::path& path, const std::string& bytes,
-                                 runtime::posix::Fd held = {}) {
+runtime::FileStatus write_whole(const std::filesystem::path& path, const std::string& bytes,
+                                runtime::posix::Fd held = {}) {
   runtime::OutputFile out;
   auto status = held.valid() ? out.open_device(std::move(held))
                              : out.open(path, runtime::Devices::taken, runtime::NewFile::personal);
@@ -159,7 +160,7 @@ platform::FileStatus write_whole(const std::filesystem::path& path, const std::s
 }
 }  // namespace
 
-platform::FileStatus PdfFilePrinter::write_pdf(const std::string& pdf) {
+runtime::FileStatus PdfFilePrinter::write_pdf(const std::string& pdf) {
   const auto status = write_whole(path_, pdf, std::move(held_));
   if (status.ok()) written_ = path_;
   return status;
@@ -167,7 +168,7 @@ platform::FileStatus PdfFilePrinter::write_pdf(const std::string& pdf) {
 
 // The name is taken first (created empty, never over another file), then the PDF
 // replaces the empty file as a whole.
-platform::FileStatus PdfFilePrinter::write_numbered(const std::string& pdf) {
+runtime::FileStatus PdfFilePrinter::write_numbered(const std::string& pdf) {
   (void)held_.close();
   const auto pattern = path_.filename().string();
   const auto folder = runtime::place_of(path_);
@@ -201,4 +202,4 @@ platform::FileStatus PdfFilePrinter::write_numbered(const std::string& pdf) {
   return fs::permanent_error;
 }
 
-}  // namespace printing
+}  // namespace platform::printing

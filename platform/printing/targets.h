@@ -1,6 +1,6 @@
 #pragma once
 // The printer targets that take the page as a PDF (the print module's own; the program
-// reaches them through printing::make_printer, platform/printing/printer_choice.h).
+// reaches them through platform::printing::make_printer, platform/printing/printer_choice.h).
 //
 // Both targets collect the page between open() and close() and make the PDF at close().
 // When they cannot take it, status() and close() leave a notice() for the status line,
@@ -15,17 +15,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printer.h"
+#include "platform/printing/port.h"
 #include "platform/printing/printer_choice.h"
-#include "platform/runtime/printer_target.h"
+#include "platform/printing/printer_target.h"
 
-namespace printing {
+namespace platform::printing {
 
 // A page collected between open() and close().
 class CollectedPage {
  public:
-  platform::FileStatus open();
-  platform::FileStatus write(std::span<const std::uint8_t> bytes);
+  runtime::FileStatus open();
+  runtime::FileStatus write(std::span<const std::uint8_t> bytes);
   // The page; false when it was not open.
   bool take(std::string& page);
 
@@ -39,16 +39,16 @@ class CollectedPage {
 // highest one already in the folder, so that every page gets a file of its own. A new
 // file is the user's alone (0600; 0660 in a folder its group shares); a pipe or device
 // that PATH names gets the PDF through the descriptor its status() found ready.
-class PdfFilePrinter final : public platform::PrinterPort {
+class PdfFilePrinter final : public PrinterPort {
  public:
   PdfFilePrinter(std::filesystem::path path, TitleOf title_of);
 
   // 90h when the PDF can be made and the file written; 08h (no name, fonts missing,
   // folder or file not writable) or 01h (a device that does not answer) with a notice.
   [[nodiscard]] std::uint8_t status() override;
-  platform::FileStatus open() override { return page_.open(); }
-  platform::FileStatus write(std::span<const std::uint8_t> bytes) override { return page_.write(bytes); }
-  platform::FileStatus close() override;
+  runtime::FileStatus open() override { return page_.open(); }
+  runtime::FileStatus write(std::span<const std::uint8_t> bytes) override { return page_.write(bytes); }
+  runtime::FileStatus close() override;
   [[nodiscard]] std::string notice() const override { return notice_; }
 
   // The file the last page went to.
@@ -56,8 +56,8 @@ class PdfFilePrinter final : public platform::PrinterPort {
 
  private:
   [[nodiscard]] bool numbered() const;
-  platform::FileStatus write_pdf(const std::string& pdf);
-  platform::FileStatus write_numbered(const std::string& pdf);
+  runtime::FileStatus write_pdf(const std::string& pdf);
+  runtime::FileStatus write_numbered(const std::string& pdf);
 
   std::filesystem::path path_;
   TitleOf title_of_;
@@ -73,4 +73,4 @@ class PdfFilePrinter final : public platform::PrinterPort {
 // 1 when none does.
 [[nodiscard]] unsigned long next_number(std::string_view pattern, std::span<const std::string> names);
 
-}  // namespace printing
+}  // namespace platform::printing

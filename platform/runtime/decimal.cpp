@@ -4,7 +4,7 @@
 
 #include "platform/runtime/number_form.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
 // The `count` low decimal digits of `v`, most significant first.
@@ -75,4 +75,4 @@ std::optional<Decimal> read_number_form(std::string_view value) {
   return Decimal::from_magnitude(sign == '-', units, static_cast<int>(number_form_decimals));
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

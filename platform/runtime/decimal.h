@@ -10,7 +10,7 @@
 //                       (0,005 -> 0,01; -0,005 -> -0,01)
 //   Rounding::truncate  the dropped decimals are cut off (towards zero)
 //
-//   using runtime::Decimal, runtime::Rounding;
+//   using platform::runtime::Decimal, platform::runtime::Rounding;
 //   const Decimal gross = *Decimal::parse("19,99"), qty = *Decimal::parse("2,5");
 //   multiply(gross, qty, 2, Rounding::half_up);                 // 49,98 (49,975 rounds up)
 //   multiply_divide(gross, Decimal::from_integer(100), Decimal::from_integer(115), 2,
@@ -32,7 +32,7 @@
 
 #include "platform/runtime/wide.h"
 
-namespace runtime {
+namespace platform::runtime {
 
 enum class Rounding : std::uint8_t { truncate, half_up };
 
@@ -247,4 +247,4 @@ constexpr Decimal sqrt(const Decimal& a, int decimals) {
   return detail::from_rounded(false, wide::isqrt(n), decimals, a.valid());
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -3,13 +3,12 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "platform/runtime/cp437.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 struct Meaning {
   FileStatus status;
@@ -71,9 +70,9 @@ std::string file_error_message(std::string_view file, FileStatus status) {
   std::string message = "Dateifehler ";
   // The status bytes and the name go through the code page, so no control byte reaches
   // the terminal.
-  message += platform::cp437::to_utf8(status.text());
+  message += cp437::to_utf8(status.text());
   message += " bei Datei ";
-  message += platform::cp437::to_utf8(file);
+  message += cp437::to_utf8(file);
   message += ": ";
   message += status_meaning(status);
   return message;
@@ -85,14 +84,4 @@ int file_error_exit_code(FileStatus status) {
   return (a - '0') * 10 + (b - '0');
 }
 
-FileStatus check(platform::Machine& machine, std::string_view file, FileStatus status) {
-  if (status.permanent()) {
-    // A write that gave up because the run is asked to end ends it as that asks, not as a
-    // file error.
-    machine.end_if_pending();
-    machine.end_run(file_error_exit_code(status), file_error_message(file, status));
-  }
-  return status;
-}
-
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -1,26 +1,15 @@
 #pragma once
-// What the file statuses mean, how operating-system errors become file statuses, and the
-// end of the run on a permanent file error.
-//
-//   runtime::check(machine, "VERTRAG.DAT", file.close());
-//
-// A status of class 3 or above ends the run through Machine::end_run with the message
+// What the file statuses mean and how operating-system errors become file statuses. A
+// permanent error (class 3 and above) ends the run with the message
 //   Dateifehler 37 bei Datei VERTRAG.DAT: Zugriff verweigert
-// (UTF-8, for the terminal after it has been restored) and the exit code
-// file_error_exit_code(status): the status read as a two-digit number (37 here), so that
-// a calling script can tell the cause. Classes 0 to 2 return to the caller unchanged.
+// and the exit code file_error_exit_code(status): the status read as a two-digit number
+// (37 here), so that a calling script can tell the cause (platform/pc/file_check.h).
 #include <string>
 #include <string_view>
 
-#include "platform/file_status.h"
+#include "platform/runtime/file_status.h"
 
-namespace platform {
-class Machine;
-}
-
-namespace runtime {
-
-using platform::FileStatus;
+namespace platform::runtime {
 
 // Another program holds the file locked (an indexed file that stayed busy beyond the wait).
 inline constexpr FileStatus file_locked{'6', '1'};
@@ -28,7 +17,7 @@ inline constexpr FileStatus file_locked{'6', '1'};
 // The status for an errno value: ENOSPC, EDQUOT -> "34"; EACCES, EPERM, EROFS, EISDIR,
 // ETXTBSY -> "37"; ENOENT, ENOTDIR -> `absent` (the caller says: "35" when an input file
 // is missing, "30" otherwise); everything else "30".
-[[nodiscard]] FileStatus status_for_errno(int err, FileStatus absent = platform::file_status::permanent_error);
+[[nodiscard]] FileStatus status_for_errno(int err, FileStatus absent = file_status::permanent_error);
 
 // A short German description of a status ("Zugriff verweigert").
 [[nodiscard]] std::string_view status_meaning(FileStatus status);
@@ -40,7 +29,4 @@ inline constexpr FileStatus file_locked{'6', '1'};
 // 30..99: the status as a number; 30 when it holds anything but digits.
 [[nodiscard]] int file_error_exit_code(FileStatus status);
 
-// Ends the run for a permanent error (class 3 and above); otherwise returns `status`.
-FileStatus check(platform::Machine& machine, std::string_view file, FileStatus status);
-
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace runtime {
+namespace platform::runtime {
 
 // The size in bytes of the file (a symbolic link followed); nullopt when there is no such
 // file or it cannot be looked at. A directory has no size here either.
@@ -16,4 +16,4 @@ namespace runtime {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -16,10 +16,10 @@
 #include "platform/runtime/replace_file.h"
 #include "platform/runtime/safe_open.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 constexpr std::int64_t our_application_id = 0x4F524441;  // "ORDA"
 constexpr std::int64_t our_format_version = 1;           // user_version: this table layout
@@ -483,4 +483,4 @@ FileStatus IndexedFile::erase(std::string_view key) {
   return db_->changes() == 0 ? fs::not_found : fs::success;
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

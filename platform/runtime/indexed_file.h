@@ -6,7 +6,7 @@
 // in a table of its own, and the file marked as ours with application_id and
 // user_version. Every write, rewrite and delete is one atomic, durable statement.
 //
-//   runtime::IndexedFile refs("ordaref.idd", runtime::help_reference_layout);
+//   platform::runtime::IndexedFile refs("ordaref.idd", platform::runtime::help_reference_layout);
 //   refs.open_io();
 //   refs.write(record);                        // "22" when the key exists
 //   auto [status, length] = refs.read(key, buffer);
@@ -33,11 +33,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_status.h"
+#include "platform/runtime/file_status.h"
 
-namespace runtime {
-
-using platform::FileStatus;
+namespace platform::runtime {
 
 namespace detail {
 class IndexedDatabase;
@@ -108,4 +106,4 @@ class IndexedFile {
   std::unique_ptr<detail::IndexedDatabase> db_;
 };
 
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -14,7 +14,7 @@
 #include "platform/runtime/replace_file.h"
 #include "platform/runtime/safe_open.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
 // The whole content of an open file, or nullopt (errno set).
@@ -152,4 +152,4 @@ InstallResult install_copies(std::span<const FileCopy> copies) {
   return {InstallOutcome::installed, 0};
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

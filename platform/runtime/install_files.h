@@ -2,9 +2,9 @@
 // Putting shipped files into a directory that lacks them: all files of a set or none,
 // and never in place of anything that is there.
 //
-//   const runtime::FileCopy help[] = {{bin / "ordahlp.frm", "ordahlp.frm"},
+//   const platform::runtime::FileCopy help[] = {{bin / "ordahlp.frm", "ordahlp.frm"},
 //                                     {bin / "ordaref.idd", "ordaref.idd"}};
-//   runtime::install_copies(help);
+//   platform::runtime::install_copies(help);
 //
 // A target name that exists in any form (a file, a directory, a symbolic link, also one
 // that leads nowhere) is left alone, and then the set is not installed; except when every
@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <span>
 
-namespace runtime {
+namespace platform::runtime {
 
 struct FileCopy {
   std::filesystem::path from;  // the shipped file
@@ -42,4 +42,4 @@ inline constexpr std::size_t max_install_bytes = 64 * 1024 * 1024;
 
 InstallResult install_copies(std::span<const FileCopy> copies);
 
-}  // namespace runtime
+}  // namespace platform::runtime

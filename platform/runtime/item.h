@@ -2,10 +2,10 @@
 // Fixed-width decimal items as the programs store them: I integer digits and D decimals
 // (written I+D: 5+2 holds 0,00 .. 99.999,99), unsigned unless the item keeps its sign.
 //
-//   runtime::Item<5, 2> line_total;                       // an amount, 5+2, unsigned
+//   platform::runtime::Item<5, 2> line_total;                       // an amount, 5+2, unsigned
 //   line_total.assign(multiply(price.value(), qty.value(), 2, Rounding::half_up),
 //                     Rounding::half_up);
-//   runtime::Item<10, 8, runtime::Sign::kept> accumulator;  // the calculator's registers
+//   platform::runtime::Item<10, 8, platform::runtime::Sign::kept> accumulator;  // the calculator's registers
 //   if (!decltype(accumulator)::fits(result, Rounding::truncate)) { /* overflow */ }
 //   line_total.digits();                                   // "0004998": for files and print
 //
@@ -23,7 +23,7 @@
 
 #include "platform/runtime/decimal.h"
 
-namespace runtime {
+namespace platform::runtime {
 
 enum class Sign : std::uint8_t { dropped, kept };
 
@@ -104,4 +104,4 @@ class Item {
   bool negative_ = false;
 };
 
-}  // namespace runtime
+}  // namespace platform::runtime

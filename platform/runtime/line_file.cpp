@@ -10,10 +10,10 @@
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/safe_open.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 constexpr char carriage_return = '\r';
 constexpr char line_feed = '\n';
@@ -167,10 +167,4 @@ FileStatus LineSequentialFile::close() {
   return fs::success;
 }
 
-FileStatus PrinterFile::write(std::string_view record, LineEnd end) {
-  line_.clear();
-  append_line(line_, record, end);
-  return port_.write({reinterpret_cast<const std::uint8_t*>(line_.data()), line_.size()});
-}
-
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -1,7 +1,7 @@
 #pragma once
 // Line-sequential files: records as text lines.
 //
-//   runtime::LineSequentialFile f("VERTRAG.DAT");
+//   platform::runtime::LineSequentialFile f("VERTRAG.DAT");
 //   std::array<char, 730> record;
 //   f.open_input();  f.read(record);  f.close();
 //
@@ -29,12 +29,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_status.h"
-#include "platform/printer.h"
+#include "platform/runtime/file_status.h"
 #include "platform/runtime/output_file.h"
 #include "platform/runtime/posix.h"
 
-namespace runtime {
+namespace platform::runtime {
 
 // How far past the record a read looks for the end of a line that is too long.
 inline constexpr std::size_t long_line_limit = 64 * 1024;
@@ -83,18 +82,4 @@ class LineSequentialFile {
   bool cut_ = false;  // a line was given up at long_line_limit
 };
 
-// The printer file: line-sequential output to the printer port (LPT1), one page between
-// open and close.
-class PrinterFile {
- public:
-  explicit PrinterFile(platform::PrinterPort& port) : port_(port) {}
-  FileStatus open_output() { return port_.open(); }
-  FileStatus write(std::string_view record, LineEnd end = LineEnd::crlf);
-  FileStatus close() { return port_.close(); }
-
- private:
-  platform::PrinterPort& port_;
-  std::string line_;
-};
-
-}  // namespace runtime
+}  // namespace platform::runtime

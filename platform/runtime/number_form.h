@@ -12,7 +12,7 @@
 
 #include "platform/runtime/decimal.h"
 
-namespace runtime {
+namespace platform::runtime {
 
 inline constexpr std::size_t value_length = 80;
 inline constexpr std::size_t number_form_integer_digits = 18;
@@ -30,4 +30,4 @@ void write_number_form(const Decimal& v, std::span<char, value_length> value);
 // 1-34). Bytes 35 and later are not looked at.
 [[nodiscard]] std::optional<Decimal> read_number_form(std::string_view value);
 
-}  // namespace runtime
+}  // namespace platform::runtime

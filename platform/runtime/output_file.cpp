@@ -8,9 +8,9 @@
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/safe_open.h"
 
-namespace runtime {
+namespace platform::runtime {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 FileStatus OutputFile::open(const std::filesystem::path& path, Devices devices, NewFile new_file) {
   if (is_open()) return fs::already_open;
@@ -71,4 +71,4 @@ void OutputFile::abort() {
   (void)device_.close();
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

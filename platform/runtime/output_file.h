@@ -13,11 +13,11 @@
 #include <span>
 #include <string_view>
 
-#include "platform/file_status.h"
+#include "platform/runtime/file_status.h"
 #include "platform/runtime/posix.h"
 #include "platform/runtime/replace_file.h"
 
-namespace runtime {
+namespace platform::runtime {
 
 // How long a device that takes no data is waited for before the write fails ("30"), and
 // how long the reader of a pipe may take for the last bytes at close().
@@ -57,4 +57,4 @@ class OutputFile {
   int device_errno_ = 0;
 };
 
-}  // namespace runtime
+}  // namespace platform::runtime

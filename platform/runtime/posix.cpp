@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/interruption.h"
+#include "platform/runtime/interruption.h"
 
-namespace runtime::posix {
+namespace platform::runtime::posix {
 
 Fd& Fd::operator=(Fd&& other) noexcept {
   if (this != &other) {
@@ -60,7 +60,7 @@ std::int64_t now_ms() {
 int wait_writable(int fd, int timeout_ms) {
   const std::int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
-    if (platform::interruption::requested()) return ECANCELED;
+    if (interruption::requested()) return ECANCELED;
     int left = -1;
     if (deadline >= 0) {
       left = static_cast<int>(std::max<std::int64_t>(deadline - now_ms(), 0));
@@ -68,7 +68,7 @@ int wait_writable(int fd, int timeout_ms) {
     }
     // The wake-up descriptor becomes readable when an end is asked for, so that a signal
     // between the look above and poll() is not missed.
-    std::array<pollfd, 2> fds{{{fd, POLLOUT, 0}, {platform::interruption::wake_fd(), POLLIN, 0}}};
+    std::array<pollfd, 2> fds{{{fd, POLLOUT, 0}, {interruption::wake_fd(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, left);
     if (ready < 0 && errno != EINTR) return errno;
     if (ready > 0 && fds[0].revents != 0) return 0;  // room, or an error the next write reports
@@ -105,7 +105,7 @@ int wait_taken(int fd, int timeout_ms) {
     int unread = 0;
     if (::ioctl(fd, FIONREAD, &unread) != 0) return errno;
     if (unread == 0) return 0;
-    if (platform::interruption::requested()) return ECANCELED;
+    if (interruption::requested()) return ECANCELED;
     int wait = look_every_ms;
     if (deadline >= 0) {
       const auto left = deadline - now_ms();
@@ -114,7 +114,7 @@ int wait_taken(int fd, int timeout_ms) {
     }
     // No events asked for: poll() still reports POLLERR, which a pipe without a reader
     // gives its writer, and the wake-up descriptor says an end was asked for.
-    std::array<pollfd, 2> fds{{{fd, 0, 0}, {platform::interruption::wake_fd(), POLLIN, 0}}};
+    std::array<pollfd, 2> fds{{{fd, 0, 0}, {interruption::wake_fd(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, wait);
     if (ready < 0 && errno != EINTR) return errno;
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) {
@@ -191,4 +191,4 @@ mode_t current_umask() {
   return mask;
 }
 
-}  // namespace runtime::posix
+}  // namespace platform::runtime::posix

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace runtime::posix {
+namespace platform::runtime::posix {
 
 // Owns a file descriptor; closes it unless it was closed (and checked) explicitly.
 class Fd {
@@ -36,7 +36,7 @@ int open_retry(const char* path, int flags, mode_t mode = 0);
 
 // Writes all bytes, looping over partial writes and EINTR. Returns 0 or the errno. When
 // the descriptor is non-blocking, waits (poll) up to `timeout_ms` for room, then ETIMEDOUT;
-// gives up with ECANCELED as soon as the run is asked to end (platform/interruption.h).
+// gives up with ECANCELED as soon as the run is asked to end (platform/runtime/interruption.h).
 int write_all(int fd, const void* data, std::size_t size, int timeout_ms = -1);
 // For a pipe: waits until its reader has taken every byte written to it, at most
 // `timeout_ms` (ETIMEDOUT); EPIPE when the reader went with bytes left unread, ECANCELED
@@ -77,4 +77,4 @@ std::filesystem::path directory_of(const std::filesystem::path& path);
 // The process's file creation mask, read without changing it for longer than a moment.
 mode_t current_umask();
 
-}  // namespace runtime::posix
+}  // namespace platform::runtime::posix

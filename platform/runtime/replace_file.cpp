@@ -15,10 +15,10 @@
 
 #include "platform/runtime/file_errors.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 constexpr std::size_t random_length = 6;
 
@@ -260,4 +260,4 @@ FileStatus rewrite_file(const std::filesystem::path& path, std::string_view byte
   return f.commit();
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -3,7 +3,7 @@
 // beside the old one and is renamed over it only when it is complete and on disk. A
 // failure or a crash at any moment leaves either the old or the new file, never a mix.
 //
-//   runtime::ReplacementFile f;
+//   platform::runtime::ReplacementFile f;
 //   if (f.begin("VERTRAG.DAT").ok() && f.write(line).ok()) status = f.commit();
 //
 // begin():  opens the old file for writing, the way safe_open.h does (a symbolic link only
@@ -37,13 +37,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_status.h"
+#include "platform/runtime/file_status.h"
 #include "platform/runtime/posix.h"
 #include "platform/runtime/safe_open.h"
 
-namespace runtime {
-
-using platform::FileStatus;
+namespace platform::runtime {
 
 // The mode a new file gets.
 enum class NewFile : std::uint8_t {
@@ -105,4 +103,4 @@ std::optional<std::string> create_temporary_in(const Place& target, posix::Fd& f
 // The same for a path; the name comes back with the path's folder.
 std::optional<std::filesystem::path> create_temporary_beside(const std::filesystem::path& target, posix::Fd& fd);
 
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
 int openat_retry(int folder, const char* name, int flags, mode_t mode = 0) {
@@ -194,4 +194,4 @@ int sync_folder(const Place& place) {
   return err != 0 ? err : close_err;
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -2,8 +2,8 @@
 // Opening files by name so that the kernel resolves every path and a symbolic link that
 // another account may have planted is never followed.
 //
-//   auto place = runtime::place_of("VERTRAG.DAT");  // the folder, held open, and the name in it
-//   auto file = place ? runtime::open_existing(*place, O_RDONLY | O_CLOEXEC) : std::nullopt;
+//   auto place = platform::runtime::place_of("VERTRAG.DAT");  // the folder, held open, and the name in it
+//   auto file = place ? platform::runtime::open_existing(*place, O_RDONLY | O_CLOEXEC) : std::nullopt;
 //   if (!file) return status_for_errno(errno);     // EACCES for a refused link
 //
 // A symbolic link as the last name of a path is followed only when link_may_be_followed()
@@ -27,7 +27,7 @@
 
 #include "platform/runtime/posix.h"
 
-namespace runtime {
+namespace platform::runtime {
 
 // The folder of a path, opened by the kernel (O_PATH), and the last name in it ("." when
 // the path names a folder itself, such as "/tmp/").
@@ -123,4 +123,4 @@ enum class Kinds : bool {
 // success.
 [[nodiscard]] int sync_folder(const Place& place);
 
-}  // namespace runtime
+}  // namespace platform::runtime

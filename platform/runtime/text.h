@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace runtime {
+namespace platform::runtime {
 
 template <std::size_t N>
 struct Text {
@@ -111,4 +111,4 @@ constexpr Text<N> joined(std::initializer_list<std::string_view> parts) {
   return t;
 }
 
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace runtime {
+namespace platform::runtime {
 
 __extension__ typedef unsigned __int128 u128;
 
@@ -163,4 +163,4 @@ struct DivMod {
 }
 
 }  // namespace wide
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -2,7 +2,7 @@
 // The help mask library and the help reference file as the run-time's indexed files:
 // read whole, and written whole as new files.
 //
-//   runtime::IndexedFile lib("ordahlp.frm", runtime::help_library_layout);
+//   platform::runtime::IndexedFile lib("ordahlp.frm", platform::runtime::help_library_layout);
 //   std::vector<helpfiles::HelpMask> masks;
 //   if (lib.open_input().ok() && helpfiles::read_library(lib, masks).ok()) ...
 //
@@ -17,11 +17,11 @@
 
 namespace helpfiles {
 
-using runtime::FileStatus;
+using platform::runtime::FileStatus;
 
 // Every record, in key order. The files must be open for reading.
-FileStatus read_library(runtime::IndexedFile& library, std::vector<HelpMask>& masks);
-FileStatus read_references(runtime::IndexedFile& references, std::vector<Reference>& refs);
+FileStatus read_library(platform::runtime::IndexedFile& library, std::vector<HelpMask>& masks);
+FileStatus read_references(platform::runtime::IndexedFile& references, std::vector<Reference>& refs);
 
 // A new file holding exactly these records, written in key order so that the same
 // records always give the same bytes. It is built under a temporary name beside `path`
@@ -30,10 +30,10 @@ FileStatus write_new_library(const std::filesystem::path& path, const std::vecto
 FileStatus write_new_references(const std::filesystem::path& path, const std::vector<Reference>& refs);
 
 // Opens for reading and writing, creating the file empty when it does not exist.
-FileStatus open_or_create(runtime::IndexedFile& file);
+FileStatus open_or_create(platform::runtime::IndexedFile& file);
 
 // What a file status says about a help file, for a message: "no such file", "not a help
 // mask library (another kind of file, or damaged)", ...
-[[nodiscard]] std::string status_reason(FileStatus status, const runtime::IndexedLayout& layout);
+[[nodiscard]] std::string status_reason(FileStatus status, const platform::runtime::IndexedLayout& layout);
 
 }  // namespace helpfiles

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "forms/engine/mask.h"
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace helpfiles {
 namespace {
@@ -18,7 +18,7 @@ constexpr int screen_rows = 25, screen_columns = 80;
 constexpr std::size_t value_width = 80;     // an object's value as the engine reads it
 constexpr std::uint8_t shadow_flag = 0x08;  // two columns right, one row below
 
-std::string quoted_name(std::string_view cp437) { return "\"" + platform::cp437::to_utf8(cp437) + "\""; }
+std::string quoted_name(std::string_view cp437) { return "\"" + platform::runtime::cp437::to_utf8(cp437) + "\""; }
 
 std::string at(const mask::Record& r) { return std::to_string(r.row) + "," + std::to_string(r.col); }
 
@@ -85,7 +85,7 @@ std::string value_of(std::span<const std::uint8_t> m, const mask::Record& r) {
 // by blanks (the help module compares 20 and then 60 characters: the whole value).
 char letter_of(const std::string& value) {
   std::string v = value;
-  platform::cp437::to_upper(v);
+  platform::runtime::cp437::to_upper(v);
   if (v[0] == ' ') return '\0';
   const bool rest_blank = std::all_of(v.begin() + 1, v.end(), [](char c) { return c == ' '; });
   return rest_blank ? v[0] : '\0';
@@ -103,7 +103,7 @@ void check_position(const std::optional<std::string>& position, std::uint8_t hei
   }
   const std::string& p = *position;
   if (p.size() != 4 || !std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    problems.push_back("the value of \"pos\" is '" + platform::cp437::to_utf8(p) +
+    problems.push_back("the value of \"pos\" is '" + platform::runtime::cp437::to_utf8(p) +
                        "', not a position RRCC of four digits");
     return;
   }
@@ -215,7 +215,7 @@ Inspection inspect(std::span<const std::uint8_t> m) {
     const char letter = letter_of(value);
     if (letter == 0) continue;
     const auto [seen, fresh] = letters.emplace(letter, name);
-    const std::string shown_letter = platform::cp437::to_utf8(std::string(1, letter));
+    const std::string shown_letter = platform::runtime::cp437::to_utf8(std::string(1, letter));
     if (!fresh) {
       if (seen->second != name) {
         problems.push_back("typing '" + shown_letter + "' chooses " + quoted_name(seen->second) + ", never " +

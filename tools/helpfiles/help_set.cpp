@@ -4,12 +4,12 @@
 #include <map>
 #include <set>
 
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace helpfiles {
 namespace {
 
-std::string utf8(std::string_view cp437) { return platform::cp437::to_utf8(cp437); }
+std::string utf8(std::string_view cp437) { return platform::runtime::cp437::to_utf8(cp437); }
 
 // The object names of a built-in mask.
 std::set<std::string, std::less<>> objects_of(std::span<const std::uint8_t> m) {

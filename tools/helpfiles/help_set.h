@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "forms/engine/mask.h"
+#include "forms/maskc/maskc.h"
 #include "tools/helpfiles/help_masks.h"
 #include "tools/helpfiles/references.h"
-#include "tools/maskc/maskc.h"
 
 namespace helpfiles {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <sstream>
 
-#include "platform/cp437.h"
-#include "tools/maskc/lexer.h"
+#include "forms/maskc/lexer.h"
+#include "platform/runtime/cp437.h"
 
 namespace helpfiles {
 namespace {
@@ -26,7 +26,7 @@ std::string trimmed(std::string_view s) {
 
 // A part as the user reads it: UTF-8, "-" when blank.
 std::string shown(std::string_view part) {
-  return part.empty() ? std::string(blank_part) : platform::cp437::to_utf8(part);
+  return part.empty() ? std::string(blank_part) : platform::runtime::cp437::to_utf8(part);
 }
 
 // A part as a source word, quoted when it would not read back as itself (a "-", or
@@ -38,7 +38,7 @@ std::string source_word(std::string_view part) {
                      });
   if (part.empty() || plain) return shown(part);
   std::string quoted = "\"";
-  for (const char c : platform::cp437::to_utf8(part)) {
+  for (const char c : platform::runtime::cp437::to_utf8(part)) {
     if (c == '"' || c == '\\') quoted += '\\';
     quoted += c;
   }
@@ -55,8 +55,8 @@ bool printable(std::string_view s) {
 
 std::string part_problem(std::string_view what, std::string_view part, std::size_t width) {
   if (part.size() > width) {
-    return std::string(what) + " '" + platform::cp437::to_utf8(part) + "' is longer than " + std::to_string(width) +
-           " characters";
+    return std::string(what) + " '" + platform::runtime::cp437::to_utf8(part) + "' is longer than " +
+           std::to_string(width) + " characters";
   }
   if (!printable(part)) return std::string(what) + " holds a blank or a control character";
   return {};
@@ -125,8 +125,8 @@ ReferenceSource parse_references(std::string_view text, std::string_view file) {
       if (t.kind == forms::maskc::detail::TokenKind::text) {
         parts.push_back(t.value);  // already code page 437
       } else if (t.kind == forms::maskc::detail::TokenKind::word) {
-        const std::string cp = platform::cp437::from_utf8(t.value);
-        if (platform::cp437::to_utf8(cp) != t.value) {
+        const std::string cp = platform::runtime::cp437::from_utf8(t.value);
+        if (platform::runtime::cp437::to_utf8(cp) != t.value) {
           error(number, "'" + t.value + "' holds a character without a code in code page 437");
           bad = true;
         }
@@ -163,7 +163,7 @@ std::string reference_lines(const std::vector<Reference>& refs) {
   // Columns as wide as the longest names usually are; a longer name pushes the rest on.
   const auto column = [&](const std::string& part, std::size_t width) {
     const std::string word = source_word(part);
-    const std::size_t length = platform::cp437::from_utf8(word).size();  // as many columns as characters
+    const std::size_t length = platform::runtime::cp437::from_utf8(word).size();  // as many columns as characters
     out << word << std::string(length < width ? width - length + 1 : 1, ' ');
   };
   for (const auto& r : refs) {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/maskc/maskc.h"
+#include "forms/maskc/maskc.h"
 
 namespace helpfiles {
 

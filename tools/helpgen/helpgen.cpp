@@ -76,12 +76,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (const auto s = helpfiles::write_new_library(a.library, set.masks); !s.ok()) {
-    std::cerr << a.library << ": cannot be written: " << helpfiles::status_reason(s, runtime::help_library_layout)
-              << "\n";
+    std::cerr << a.library
+              << ": cannot be written: " << helpfiles::status_reason(s, platform::runtime::help_library_layout) << "\n";
     return 1;
   }
   if (const auto s = helpfiles::write_new_references(a.references, set.references); !s.ok()) {
-    std::cerr << a.references << ": cannot be written: " << helpfiles::status_reason(s, runtime::help_reference_layout)
+    std::cerr << a.references
+              << ": cannot be written: " << helpfiles::status_reason(s, platform::runtime::help_reference_layout)
               << "\n";
     return 1;
   }

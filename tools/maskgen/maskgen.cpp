@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/maskc/maskc.h"
+#include "forms/maskc/maskc.h"
 
 namespace {
 

@@ -8,30 +8,30 @@
 #include <set>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "forms/maskc/maskc.h"
+#include "platform/runtime/cp437.h"
 #include "tools/helpfiles/files.h"
-#include "tools/maskc/maskc.h"
 #include "tools/ordamask/ordamask.h"
 
 namespace ordamask {
 
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 using helpfiles::HelpMask;
 using helpfiles::Reference;
-using platform::FileStatus;
+using platform::runtime::FileStatus;
 
 constexpr std::uintmax_t max_source_bytes = 1024 * 1024;
 constexpr std::string_view blank_part = "-";
 
-std::string utf8(std::string_view cp437) { return platform::cp437::to_utf8(cp437); }
+std::string utf8(std::string_view cp437) { return platform::runtime::cp437::to_utf8(cp437); }
 
 // A name from the command line (UTF-8) in code page 437; nullopt when a character has
 // no code there.
 std::optional<std::string> cp437_name(std::string_view arg) {
-  std::string cp = platform::cp437::from_utf8(arg);
-  if (platform::cp437::to_utf8(cp) != arg) return std::nullopt;
+  std::string cp = platform::runtime::cp437::from_utf8(arg);
+  if (platform::runtime::cp437::to_utf8(cp) != arg) return std::nullopt;
   return cp;
 }
 
@@ -52,13 +52,13 @@ class Command {
 
   // Opens for reading (`create` false) or for reading and writing, creating a missing
   // file when `create`.
-  bool open(runtime::IndexedFile& f, std::string_view file, bool writable, bool create) {
+  bool open(platform::runtime::IndexedFile& f, std::string_view file, bool writable, bool create) {
     const FileStatus s = !writable ? f.open_input() : create ? helpfiles::open_or_create(f) : f.open_io();
     if (s.ok()) return true;
     refuse(file, "cannot be opened: " + helpfiles::status_reason(s, f.layout()));
     return false;
   }
-  int close(runtime::IndexedFile& f, std::string_view file) {
+  int close(platform::runtime::IndexedFile& f, std::string_view file) {
     const FileStatus s = f.close();
     if (s.ok()) return exit_ok;
     return refuse(file, "cannot be closed: " + helpfiles::status_reason(s, f.layout()));
@@ -69,7 +69,7 @@ class Command {
   std::ostream& err_;
 };
 
-bool read_masks(Command& c, runtime::IndexedFile& lib, std::string_view file, std::vector<HelpMask>& masks) {
+bool read_masks(Command& c, platform::runtime::IndexedFile& lib, std::string_view file, std::vector<HelpMask>& masks) {
   const FileStatus s = helpfiles::read_library(lib, masks);
   if (s.ok()) return true;
   c.refuse(file, "cannot be read: " + helpfiles::status_reason(s, lib.layout()));
@@ -85,7 +85,7 @@ std::set<std::string> names_of(const std::vector<HelpMask>& masks) {
 // --- help list ---
 
 int help_list(Command& c, std::string_view file) {
-  runtime::IndexedFile lib{std::string(file), runtime::help_library_layout};
+  platform::runtime::IndexedFile lib{std::string(file), platform::runtime::help_library_layout};
   if (!c.open(lib, file, false, false)) return exit_failed;
   std::vector<HelpMask> masks;
   if (!read_masks(c, lib, file, masks)) return exit_failed;
@@ -185,11 +185,11 @@ std::optional<std::vector<HelpMask>> compile_source(Command& c, std::string_view
 int help_store(Command& c, std::string_view file, std::string_view source, bool replace) {
   const auto masks = compile_source(c, source);
   if (!masks) return exit_failed;
-  runtime::IndexedFile lib{std::string(file), runtime::help_library_layout};
+  platform::runtime::IndexedFile lib{std::string(file), platform::runtime::help_library_layout};
   if (!c.open(lib, file, true, !replace)) return exit_failed;
 
   // All names are checked before anything is written.
-  std::string record(runtime::help_library_layout.max_record, ' ');
+  std::string record(platform::runtime::help_library_layout.max_record, ' ');
   for (const auto& m : *masks) {
     const auto r = lib.read(m.name, record);
     const bool there = r.status.ok() || r.status == fs::record_length;
@@ -235,7 +235,7 @@ int help_remove(Command& c, std::string_view file, std::string_view arg) {
   if (!name || !helpfiles::name_problem(*name).empty()) {
     return c.refuse(file, "'" + std::string(arg) + "' is not a help mask name");
   }
-  runtime::IndexedFile lib{std::string(file), runtime::help_library_layout};
+  platform::runtime::IndexedFile lib{std::string(file), platform::runtime::help_library_layout};
   if (!c.open(lib, file, true, false)) return exit_failed;
   const FileStatus s = lib.erase(*name);
   if (s == fs::not_found) {
@@ -262,7 +262,7 @@ int help_remove(Command& c, std::string_view file, std::string_view arg) {
 // --- ref list, ref add, ref remove ---
 
 int ref_list(Command& c, std::string_view file) {
-  runtime::IndexedFile refs{std::string(file), runtime::help_reference_layout};
+  platform::runtime::IndexedFile refs{std::string(file), platform::runtime::help_reference_layout};
   if (!c.open(refs, file, false, false)) return exit_failed;
   std::vector<Reference> all;
   const FileStatus s = helpfiles::read_references(refs, all);
@@ -299,7 +299,7 @@ std::optional<Reference> reference_of(Command& c, std::string_view file, std::sp
 int ref_add(Command& c, std::string_view file, std::span<const std::string_view> parts) {
   const auto r = reference_of(c, file, parts);
   if (!r) return exit_failed;
-  runtime::IndexedFile refs{std::string(file), runtime::help_reference_layout};
+  platform::runtime::IndexedFile refs{std::string(file), platform::runtime::help_reference_layout};
   if (!c.open(refs, file, true, true)) return exit_failed;
   const FileStatus s = refs.write(r->record());
   if (s == fs::duplicate_key) {
@@ -320,7 +320,7 @@ int ref_add(Command& c, std::string_view file, std::span<const std::string_view>
 int ref_remove(Command& c, std::string_view file, std::span<const std::string_view> parts) {
   const auto r = reference_of(c, file, parts);
   if (!r) return exit_failed;
-  runtime::IndexedFile refs{std::string(file), runtime::help_reference_layout};
+  platform::runtime::IndexedFile refs{std::string(file), platform::runtime::help_reference_layout};
   if (!c.open(refs, file, true, false)) return exit_failed;
   const FileStatus s = refs.erase(r->key());
   if (s == fs::not_found) {

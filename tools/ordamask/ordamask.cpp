@@ -7,14 +7,14 @@
 #include <ostream>
 
 #include "forms/engine/rarevoz.h"
+#include "forms/maskc/maskc.h"
 #include "masks/access.h"
 #include "masks/calculator.h"
 #include "masks/contract.h"
 #include "masks/help.h"
-#include "platform/command_line.h"
-#include "platform/cp437.h"
+#include "platform/runtime/command_line.h"
+#include "platform/runtime/cp437.h"
 #include "tools/helpfiles/files.h"
-#include "tools/maskc/maskc.h"
 
 namespace ordamask {
 
@@ -41,20 +41,20 @@ std::optional<std::optional<Loaded>> load_from_library(std::string_view name, st
   const auto colon = name.rfind(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   const std::string file(name.substr(0, colon));
-  const std::string mask = platform::cp437::from_utf8(name.substr(colon + 1));
+  const std::string mask = platform::runtime::cp437::from_utf8(name.substr(colon + 1));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  runtime::IndexedFile lib(file, runtime::help_library_layout);
+  platform::runtime::IndexedFile lib(file, platform::runtime::help_library_layout);
   if (const auto s = lib.open_input(); !s.ok()) {
     err << "ordamask: " << file << ": cannot be opened: " << helpfiles::status_reason(s, lib.layout()) << "\n";
     return std::optional<Loaded>{};
   }
-  std::string record(runtime::help_library_layout.max_record, ' ');
+  std::string record(platform::runtime::help_library_layout.max_record, ' ');
   const auto r = lib.read(mask, record);
   (void)lib.close();
   if (!r.status.ok()) {
     err << "ordamask: " << file << ": "
-        << (r.status == platform::file_status::not_found
+        << (r.status == platform::runtime::file_status::not_found
                 ? "no help mask '" + std::string(name.substr(colon + 1)) + "'"
                 : "cannot be read: " + helpfiles::status_reason(r.status, lib.layout()))
         << "\n";
@@ -112,7 +112,7 @@ int show(const Loaded& m, std::ostream& out) {
   return exit_ok;
 }
 
-int picture(std::span<const std::uint8_t, platform::video::screen_bytes> cells, std::string_view file,
+int picture(std::span<const std::uint8_t, platform::pc::video::screen_bytes> cells, std::string_view file,
             std::ostream& err) {
   std::string error;
   if (write_screen_png(cells, std::filesystem::path{std::string(file)}, error)) return exit_ok;
@@ -158,7 +158,7 @@ int draw(const Loaded& m, std::span<const std::string_view> options, std::ostrea
 // `ordamask png SCREEN OUT.png`: a screen image of exactly 4000 bytes.
 int screen_png(std::string_view screen, std::string_view file, std::ostream& err) {
   std::ifstream in(std::filesystem::path{std::string(screen)}, std::ios::binary);
-  std::array<std::uint8_t, platform::video::screen_bytes> cells{};
+  std::array<std::uint8_t, platform::pc::video::screen_bytes> cells{};
   in.read(reinterpret_cast<char*>(cells.data()), static_cast<std::streamsize>(cells.size()));
   if (!in || in.peek() != std::char_traits<char>::eof()) {
     err << "ordamask: " << screen << ": not a screen image of " << cells.size() << " bytes\n";
@@ -178,10 +178,10 @@ std::vector<forms::mask::NamedMask> builtin_masks() {
 }
 
 int usage_error(std::ostream& err, std::string_view reason) {
-  return platform::command_line::usage_error({.name = "ordamask", .usage = usage_text}, reason, err);
+  return platform::runtime::command_line::usage_error({.name = "ordamask", .usage = usage_text}, reason, err);
 }
 
-std::string quoted(std::string_view argument) { return "„" + platform::command_line::shown(argument) + "“"; }
+std::string quoted(std::string_view argument) { return "„" + platform::runtime::command_line::shown(argument) + "“"; }
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return usage_error(err, "ein Befehl fehlt");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "forms/engine/mask.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace ordamask {
 
@@ -70,7 +70,7 @@ struct Rendering {
   std::string screen;    // 25 lines
   std::string status;    // of fdshowform
   std::string position;  // where the mask was drawn (the engine corrects one that does not fit)
-  std::array<std::uint8_t, platform::video::screen_bytes> cells{};  // the screen drawn
+  std::array<std::uint8_t, platform::pc::video::screen_bytes> cells{};  // the screen drawn
 };
 
 // Draws a mask on a fresh headless machine: rarevoz, then fdshowform at `position`
@@ -82,7 +82,7 @@ struct Rendering {
 // A screen of (character, attribute) pairs as the VGA shows it (ROM font, bright
 // backgrounds as while the engine runs, no cursor), written as a 720 x 400 PNG; false
 // with the reason in `error`.
-[[nodiscard]] bool write_screen_png(std::span<const std::uint8_t, platform::video::screen_bytes> cells,
+[[nodiscard]] bool write_screen_png(std::span<const std::uint8_t, platform::pc::video::screen_bytes> cells,
                                     const std::filesystem::path& file, std::string& error);
 
 }  // namespace ordamask

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "platform/terminal/screen.h"
-#include "platform/terminal/sequences.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/frontends/terminal/screen.h"
+#include "platform/frontends/terminal/sequences.h"
 #include "tools/ordamask/ordamask.h"
 
 namespace ordamask {
@@ -15,17 +15,17 @@ namespace {
 // The visible page in colour, written the way the terminal front end writes it: its
 // screen conversion (blink bit, monochrome attributes), its renditions and SGR encoder in
 // the 16 ANSI colours, its CP437 glyphs; every row from a reset, all of its cells.
-std::string ansi_screen(const platform::VideoAdapter& video) {
-  using namespace platform::terminal;
-  platform::Frame frame{video.page(video.active_page())};
+std::string ansi_screen(const platform::pc::VideoAdapter& video) {
+  using namespace platform::frontends::terminal;
+  platform::pc::Frame frame{video.page(video.active_page())};
   frame.blink = video.blink();
-  frame.monochrome = video.mode() == platform::video::mode_mono_text;
+  frame.monochrome = video.mode() == platform::pc::video::mode_mono_text;
   const Screen screen = screen_from_frame(frame);
   std::string out;
   ByteWriter w{out};
-  for (int r = 0; r < platform::video::rows; ++r) {
+  for (int r = 0; r < platform::pc::video::rows; ++r) {
     Pen pen = unknown_pen;
-    for (int c = 0; c < platform::video::cols; ++c) {
+    for (int c = 0; c < platform::pc::video::cols; ++c) {
       const Cell& cell = screen.at(r, c);
       const Pen next = make_pen(cell.attr, (cell.flags & cell_flags::underline) != 0, ColourMode::ansi16);
       write_sgr(pen, next, ColourMode::ansi16, w);
@@ -40,7 +40,7 @@ std::string ansi_screen(const platform::VideoAdapter& video) {
 }  // namespace
 
 Rendering render(std::span<const std::uint8_t> mask, std::string_view position, bool ansi) {
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   forms::Rarevoz engine(h.machine());
   // Direct video, no mouse pointer, no redefined character shapes.
   std::array<char, 2> status{'0', '0'};

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "contract/logic/contract_page.h"
-#include "platform/command_line.h"
 #include "platform/printing/paper.h"
 #include "platform/printing/pdf_document.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/output_file.h"
 #include "platform/runtime/posix.h"
@@ -20,7 +20,7 @@
 namespace ordaprint {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 struct Read {
   std::string bytes;
@@ -49,9 +49,9 @@ Read read_stream(std::istream& in) {
 
 Read read_file(const std::string& path) {
   const auto meaning = [](int err) {
-    return std::string(runtime::status_meaning(runtime::status_for_errno(err, fs::file_absent)));
+    return std::string(platform::runtime::status_meaning(platform::runtime::status_for_errno(err, fs::file_absent)));
   };
-  runtime::posix::Fd fd(runtime::posix::open_retry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  platform::runtime::posix::Fd fd(platform::runtime::posix::open_retry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) return failure(meaning(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return failure(meaning(errno));
@@ -72,15 +72,15 @@ Read read_file(const std::string& path) {
 // Whether the output names the very file that was read (also through a link or as
 // another hard link of it), which the PDF would replace.
 bool is_the_input(const std::string& path, const Read& stream) {
-  const auto out = runtime::posix::stat_of(path);
+  const auto out = platform::runtime::posix::stat_of(path);
   return stream.file && out && out->st_dev == stream.file->st_dev && out->st_ino == stream.file->st_ino;
 }
 
 std::string write_file(const std::string& path, const std::string& pdf) {
-  const auto folder = runtime::posix::directory_of(path);
-  if (!runtime::posix::stat_of(folder)) return "Ordner nicht gefunden";
-  runtime::OutputFile out;
-  auto status = out.open(path, runtime::Devices::taken, runtime::NewFile::personal);
+  const auto folder = platform::runtime::posix::directory_of(path);
+  if (!platform::runtime::posix::stat_of(folder)) return "Ordner nicht gefunden";
+  platform::runtime::OutputFile out;
+  auto status = out.open(path, platform::runtime::Devices::taken, platform::runtime::NewFile::personal);
   if (status.ok()) status = out.write(pdf);
   if (status.ok()) {
     status = out.close();
@@ -88,16 +88,16 @@ std::string write_file(const std::string& path, const std::string& pdf) {
     out.abort();
   }
   if (status.ok()) return {};
-  return std::string(runtime::status_meaning(status)) + " (" + std::string(status.text()) + ")";
+  return std::string(platform::runtime::status_meaning(status)) + " (" + std::string(status.text()) + ")";
 }
 
 int fail(Io& io, std::string_view name, std::string_view why) {
-  io.err << "ordaprint: " << platform::command_line::shown(name) << ": " << why << "\n";
+  io.err << "ordaprint: " << platform::runtime::command_line::shown(name) << ": " << why << "\n";
   return exit_failed;
 }
 
 int usage_error(Io& io, std::string_view why) {
-  return platform::command_line::usage_error({.name = "ordaprint", .usage = usage_text}, why, io.err);
+  return platform::runtime::command_line::usage_error({.name = "ordaprint", .usage = usage_text}, why, io.err);
 }
 
 }  // namespace
@@ -116,12 +116,13 @@ int run(std::span<const std::string_view> args, Io io) {
   const std::string_view stream_name = from == "-" ? "Standardeingabe" : from;
   if (!stream.error.empty()) return fail(io, stream_name, stream.error);
   if (to != "-" && is_the_input(std::string(to), stream)) {
-    return fail(io, to, "ist dieselbe Datei wie " + platform::command_line::shown(from) + ", nichts geschrieben");
+    return fail(io, to,
+                "ist dieselbe Datei wie " + platform::runtime::command_line::shown(from) + ", nichts geschrieben");
   }
 
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(stream.bytes.data()), stream.bytes.size());
-  const printing::Pdf pdf =
-      printing::render_pdf(printing::print_stream(bytes), {contract::printed_title(stream.bytes)});
+  const platform::printing::Pdf pdf =
+      platform::printing::render_pdf(platform::printing::print_stream(bytes), {contract::printed_title(stream.bytes)});
   if (!pdf.ok()) return fail(io, stream_name, pdf.error);
 
   if (to == "-") {

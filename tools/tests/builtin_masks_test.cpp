@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tools/maskc/maskc.h"
+#include "forms/maskc/maskc.h"
 #include "tools/ordamask/ordamask.h"
 
 namespace ordamask {

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/headless/golden.h"
+#include "platform/frontends/headless/golden.h"
 #include "tools/ordamask/ordamask.h"
 
 namespace ordamask {
@@ -27,8 +27,8 @@ TEST_P(GoldenMask, DrawsItsGoldenScreen) {
   const Rendering r = render(m.bytes, "0101", false);
   EXPECT_EQ(r.status, "00");
   const std::string title = std::string(m.program) + " mask " + std::string(m.name) + " at " + r.position;
-  const auto check =
-      platform::headless::golden::check("tools/tests/golden/" + std::string(m.name) + ".screen", title, r.cells);
+  const auto check = platform::frontends::headless::golden::check(
+      "tools/tests/golden/" + std::string(m.name) + ".screen", title, r.cells);
   EXPECT_TRUE(check.ok) << check.report;
 }
 

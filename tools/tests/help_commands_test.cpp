@@ -6,14 +6,14 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/test_files.h"
 #include "tools/ordamask/ordamask.h"
 
 namespace ordamask {
 namespace {
 
-using runtime::testing::TempDir;
-using runtime::testing::write_file;
+using platform::testing::TempDir;
+using platform::testing::write_file;
 
 struct Run {
   int code;
@@ -192,12 +192,13 @@ TEST(OrdamaskHelp, EveryRefusalNamesTheFileAndTheReason) {
 
   // A library the author may only read.
   ::chmod(lib.c_str(), 0444);
-  const auto status = runtime::testing::as_unprivileged(f.dir.path(), [&] {
+  const auto status = platform::testing::as_unprivileged(f.dir.path(), [&] {
     const auto r = ordamask({"help", "remove", lib, "zahlen"});
     const bool named = r.err.find(lib + ": cannot be opened: no permission to read and write it") != std::string::npos;
-    return named && r.code == exit_failed ? platform::file_status::success : platform::file_status::permanent_error;
+    return named && r.code == exit_failed ? platform::runtime::file_status::success
+                                          : platform::runtime::file_status::permanent_error;
   });
-  EXPECT_EQ(status, platform::file_status::success);
+  EXPECT_EQ(status, platform::runtime::file_status::success);
 }
 
 TEST(OrdamaskHelp, BadArgumentsAreUsageErrors) {

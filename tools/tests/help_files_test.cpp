@@ -5,17 +5,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/runtime/tests/test_files.h"
+#include "forms/maskc/maskc.h"
+#include "platform/testing/test_files.h"
 #include "tools/helpfiles/files.h"
 #include "tools/helpfiles/help_set.h"
-#include "tools/maskc/maskc.h"
 #include "tools/ordamask/ordamask.h"
 
 namespace helpfiles {
 namespace {
 
-using runtime::testing::read_file;
-using runtime::testing::TempDir;
+using platform::testing::read_file;
+using platform::testing::TempDir;
 
 // A sound help mask; the cases below break it one way at a time.
 constexpr std::string_view sound = R"(
@@ -184,14 +184,14 @@ std::filesystem::path shipped(const char* name) {
 }
 
 TEST(ShippedHelp, EveryMaskOfOrdalisWhereF1WorksHasItsHelp) {
-  runtime::IndexedFile refs(shipped("ordaref.idd"), runtime::help_reference_layout);
-  runtime::IndexedFile lib(shipped("ordahlp.frm"), runtime::help_library_layout);
-  ASSERT_EQ(refs.open_input(), platform::file_status::success);
-  ASSERT_EQ(lib.open_input(), platform::file_status::success);
+  platform::runtime::IndexedFile refs(shipped("ordaref.idd"), platform::runtime::help_reference_layout);
+  platform::runtime::IndexedFile lib(shipped("ordahlp.frm"), platform::runtime::help_library_layout);
+  ASSERT_EQ(refs.open_input(), platform::runtime::file_status::success);
+  ASSERT_EQ(lib.open_input(), platform::runtime::file_status::success);
   std::vector<Reference> all;
   std::vector<HelpMask> masks;
-  ASSERT_EQ(read_references(refs, all), platform::file_status::success);
-  ASSERT_EQ(read_library(lib, masks), platform::file_status::success);
+  ASSERT_EQ(read_references(refs, all), platform::runtime::file_status::success);
+  ASSERT_EQ(read_library(lib, masks), platform::runtime::file_status::success);
 
   // The title picture is asked about before the program has named itself.
   const auto mask_level = [&](std::string_view program, std::string_view mask) {
@@ -209,23 +209,23 @@ TEST(ShippedHelp, EveryMaskOfOrdalisWhereF1WorksHasItsHelp) {
 
 TEST(ShippedHelp, TheSameSourcesGiveTheSameBytes) {
   TempDir dir;
-  runtime::IndexedFile lib(shipped("ordahlp.frm"), runtime::help_library_layout);
-  runtime::IndexedFile refs(shipped("ordaref.idd"), runtime::help_reference_layout);
+  platform::runtime::IndexedFile lib(shipped("ordahlp.frm"), platform::runtime::help_library_layout);
+  platform::runtime::IndexedFile refs(shipped("ordaref.idd"), platform::runtime::help_reference_layout);
   std::vector<HelpMask> masks;
   std::vector<Reference> all;
-  ASSERT_EQ(lib.open_input(), platform::file_status::success);
-  ASSERT_EQ(refs.open_input(), platform::file_status::success);
-  ASSERT_EQ(read_library(lib, masks), platform::file_status::success);
-  ASSERT_EQ(read_references(refs, all), platform::file_status::success);
+  ASSERT_EQ(lib.open_input(), platform::runtime::file_status::success);
+  ASSERT_EQ(refs.open_input(), platform::runtime::file_status::success);
+  ASSERT_EQ(read_library(lib, masks), platform::runtime::file_status::success);
+  ASSERT_EQ(read_references(refs, all), platform::runtime::file_status::success);
 
   // Written again in another order, the records give the files of the build.
   std::reverse(masks.begin(), masks.end());
   std::reverse(all.begin(), all.end());
-  ASSERT_EQ(write_new_library(dir / "ordahlp.frm", masks), platform::file_status::success);
-  ASSERT_EQ(write_new_references(dir / "ordaref.idd", all), platform::file_status::success);
+  ASSERT_EQ(write_new_library(dir / "ordahlp.frm", masks), platform::runtime::file_status::success);
+  ASSERT_EQ(write_new_references(dir / "ordaref.idd", all), platform::runtime::file_status::success);
   EXPECT_EQ(read_file(dir / "ordahlp.frm"), read_file(shipped("ordahlp.frm")));
   EXPECT_EQ(read_file(dir / "ordaref.idd"), read_file(shipped("ordaref.idd")));
-  EXPECT_EQ(runtime::testing::entries(dir.path()), 2);  // no temporary left
+  EXPECT_EQ(platform::testing::entries(dir.path()), 2);  // no temporary left
 }
 
 }  // namespace

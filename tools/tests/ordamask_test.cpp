@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "masks/contract.h"
-#include "platform/terminal/tests/vterm_screen.h"
+#include "platform/testing/vterm_screen.h"
 
 namespace ordamask {
 namespace {
@@ -72,7 +72,7 @@ TEST(Ordamask, RenderDrawsTheMaskWithTheEngine) {
   // the title in yellow on red (PC attribute 0x4e), the frame in black on red (0x40).
   const auto coloured = ordamask({"render", "druck-fehl", "--ansi", "0719"});
   EXPECT_EQ(coloured.code, exit_ok);
-  platform::terminal::testing::VtermScreen vt;
+  platform::testing::VtermScreen vt;
   std::string bytes;
   for (const char c : coloured.out) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
   vt.feed(bytes.substr(0, bytes.size() - 2));  // the last line end would scroll

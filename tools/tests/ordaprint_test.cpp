@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/printing/tests/pdf_tools.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/pdf_tools.h"
+#include "platform/testing/test_files.h"
 
 namespace ordaprint {
 namespace {
 
-using runtime::testing::read_file;
-using runtime::testing::TempDir;
-using runtime::testing::write_file;
+using platform::testing::read_file;
+using platform::testing::TempDir;
+using platform::testing::write_file;
 
 struct Run {
   int code;
@@ -87,9 +87,9 @@ TEST(Ordaprint, FileToFileAndStandardInputToStandardOutput) {
   write_file(dir / "LPT1.PRN", stream);
   const auto to_file = ordaprint({(dir / "LPT1.PRN").string(), (dir / "vertrag.pdf").string()});
   EXPECT_EQ(to_file.code, exit_ok) << to_file.err;
-  EXPECT_EQ(printing::testing::layout_rows(dir / "vertrag.pdf", 1),
+  EXPECT_EQ(platform::testing::layout_rows(dir / "vertrag.pdf", 1),
             (std::vector<std::string>{std::string(13, ' ') + "Kdnr.: 4711", std::string(13, ' ') + "Größe ───"}));
-  EXPECT_EQ(printing::testing::pdf_info(dir / "vertrag.pdf", "Title:"), "Vertrag 4711");
+  EXPECT_EQ(platform::testing::pdf_info(dir / "vertrag.pdf", "Title:"), "Vertrag 4711");
 
   const auto piped = ordaprint({"-", "-"}, stream);
   EXPECT_EQ(piped.code, exit_ok) << piped.err;
@@ -139,7 +139,7 @@ TEST(Ordaprint, MissingFontsAreNamedWithTheirPackage) {
   write_file(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + (dir / "cache").string() +
                                      "</cachedir></fontconfig>\n");
   write_file(dir / "LPT1.PRN", "Vertrag\r\n\f");
-  const auto r = printing::testing::run_tool(
+  const auto r = platform::testing::run_tool(
       {std::string(bin) + "/ordaprint", (dir / "LPT1.PRN").string(), (dir / "v.pdf").string()},
       {"FONTCONFIG_FILE=" + (dir / "fonts.conf").string()});
   EXPECT_EQ(r.exit_code, exit_failed);

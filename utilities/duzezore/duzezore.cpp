@@ -4,16 +4,16 @@
 #include <span>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/printer.h"
+#include "platform/pc/machine.h"
+#include "platform/printing/port.h"
 
 namespace utilities {
 
 namespace {
 
-class Duzezore final : public platform::Program {
+class Duzezore final : public platform::runtime::Program {
  public:
-  explicit Duzezore(platform::PrinterPort& printer) : printer_(printer) {}
+  explicit Duzezore(platform::printing::PrinterPort& printer) : printer_(printer) {}
 
   // The printer BIOS call: interrupt 17h with AH = 02h (read the printer status) and
   // DX = 0000h (port 0, LPT1); the status comes back in AH. The machine's printer port
@@ -25,16 +25,16 @@ class Duzezore final : public platform::Program {
   }
 
  private:
-  platform::PrinterPort& printer_;
+  platform::printing::PrinterPort& printer_;
 };
 
 }  // namespace
 
-std::unique_ptr<platform::Program> make_duzezore(platform::PrinterPort& printer) {
+std::unique_ptr<platform::runtime::Program> make_duzezore(platform::printing::PrinterPort& printer) {
   return std::make_unique<Duzezore>(printer);
 }
 
-void register_duzezore(platform::Machine& machine) {
+void register_duzezore(platform::pc::Machine& machine) {
   machine.programs().add(std::string(duzezore_name), [&machine] { return make_duzezore(machine.printer()); });
 }
 

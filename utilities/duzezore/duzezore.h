@@ -10,22 +10,23 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/program_names.h"
-#include "platform/programs.h"
+#include "platform/runtime/programs.h"
 
-namespace platform {
+namespace platform::pc {
 class Machine;
+}  // namespace platform::pc
+namespace platform::printing {
 class PrinterPort;
-}  // namespace platform
+}  // namespace platform::printing
 
 namespace utilities {
 
-inline constexpr std::string_view duzezore_name = platform::program_names::printer_test;
+inline constexpr std::string_view duzezore_name = "duzezore";  // the name it is called by
 
 // A fresh instance that asks `printer`.
-[[nodiscard]] std::unique_ptr<platform::Program> make_duzezore(platform::PrinterPort& printer);
+[[nodiscard]] std::unique_ptr<platform::runtime::Program> make_duzezore(platform::printing::PrinterPort& printer);
 
 // Registers "duzezore" with the machine's programs, asking the machine's printer port.
-void register_duzezore(platform::Machine& machine);
+void register_duzezore(platform::pc::Machine& machine);
 
 }  // namespace utilities

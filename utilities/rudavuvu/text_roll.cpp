@@ -7,7 +7,7 @@
 
 #include "forms/engine/font_service.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace utilities {
 
@@ -55,9 +55,9 @@ void wait_loops(std::uint32_t count) {
   return leaving == (roll == Roll::up) ? upper_half : lower_half;
 }
 
-class TextRoll final : public platform::Program {
+class TextRoll final : public platform::runtime::Program {
  public:
-  TextRoll(platform::Machine& machine, forms::Rarevoz& engine, std::string_view table)
+  TextRoll(platform::pc::Machine& machine, forms::Rarevoz& engine, std::string_view table)
       : machine_(machine), engine_(engine) {
     std::copy_n(table.begin(), std::min(table.size(), table_.size()), table_.begin());
   }
@@ -149,11 +149,11 @@ class TextRoll final : public platform::Program {
     }
   }
 
-  platform::Machine& machine_;
+  platform::pc::Machine& machine_;
   forms::Rarevoz& engine_;
   std::array<char, table_size> table_{};
   std::array<Glyph, table_size> saved_{};
-  std::array<std::uint8_t, platform::video::rows * platform::video::cols> coded_{};  // 0: not a coded cell
+  std::array<std::uint8_t, platform::pc::video::rows * platform::pc::video::cols> coded_{};  // 0: not a coded cell
 };
 
 }  // namespace
@@ -166,12 +166,12 @@ std::int64_t LoopClock::wait_cs(std::uint32_t loops) {
   return static_cast<std::int64_t>(cs);
 }
 
-std::unique_ptr<platform::Program> make_text_roll(platform::Machine& machine, forms::Rarevoz& engine,
-                                                  std::string_view table) {
+std::unique_ptr<platform::runtime::Program> make_text_roll(platform::pc::Machine& machine, forms::Rarevoz& engine,
+                                                           std::string_view table) {
   return std::make_unique<TextRoll>(machine, engine, table);
 }
 
-void register_text_roll(platform::Machine& machine, forms::Rarevoz& engine) {
+void register_text_roll(platform::pc::Machine& machine, forms::Rarevoz& engine) {
   machine.programs().add(std::string(rudavuvu_name),
                          [&machine, &engine] { return make_text_roll(machine, engine, rudavuvu_table); });
   machine.programs().add(std::string(rodezuz1_name),

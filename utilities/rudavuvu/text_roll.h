@@ -27,20 +27,20 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/program_names.h"
-#include "platform/programs.h"
+#include "platform/runtime/programs.h"
 
-namespace platform {
+namespace platform::pc {
 class Machine;
-}
+}  // namespace platform::pc
 namespace forms {
 class Rarevoz;
 }
 
 namespace utilities {
 
-inline constexpr std::string_view rudavuvu_name = platform::program_names::company_reveal;
-inline constexpr std::string_view rodezuz1_name = platform::program_names::date_reveal;
+// The names they are called by: the company name of the maker window, its date line.
+inline constexpr std::string_view rudavuvu_name = "rudavuvu";
+inline constexpr std::string_view rodezuz1_name = "rodezuz1";
 
 inline constexpr std::size_t table_size = 14;  // codes 1 to 14
 // The distinct letters of the company name "TANNHOLM DATEN", padded with blanks.
@@ -80,10 +80,11 @@ class LoopClock {
 };
 
 // A fresh instance of the program with `table` (table_size characters).
-[[nodiscard]] std::unique_ptr<platform::Program> make_text_roll(platform::Machine& machine, forms::Rarevoz& engine,
-                                                                std::string_view table);
+[[nodiscard]] std::unique_ptr<platform::runtime::Program> make_text_roll(platform::pc::Machine& machine,
+                                                                         forms::Rarevoz& engine,
+                                                                         std::string_view table);
 
 // Registers "rudavuvu" and "rodezuz1" with the machine's programs.
-void register_text_roll(platform::Machine& machine, forms::Rarevoz& engine);
+void register_text_roll(platform::pc::Machine& machine, forms::Rarevoz& engine);
 
 }  // namespace utilities

@@ -14,7 +14,7 @@ namespace {
 using namespace testing_values;
 
 std::string number(std::string_view text) {
-  const auto v = runtime::to_number_form(Decimal::parse(text).value());
+  const auto v = platform::runtime::to_number_form(Decimal::parse(text).value());
   return {v.data(), v.size()};
 }
 

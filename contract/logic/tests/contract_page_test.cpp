@@ -6,7 +6,7 @@
 
 #include "contract/logic/tests/golden_pages.h"
 #include "contract/logic/tests/test_support.h"
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace contract {
 namespace {
@@ -55,17 +55,17 @@ Contract full_contract() {
   Contract c = Contract::fresh(march_5_2026, TextSettings::defaults());
   Address& a = c.address;
   a.take(1, "Herrn");
-  a.take(2, platform::cp437::from_utf8("Dr. Hans Müller"));
-  a.take(3, platform::cp437::from_utf8("Lindenstraße 12"));
+  a.take(2, platform::runtime::cp437::from_utf8("Dr. Hans Müller"));
+  a.take(3, platform::runtime::cp437::from_utf8("Lindenstraße 12"));
   a.take(4, "80331");
-  a.take(5, platform::cp437::from_utf8("München"));
+  a.take(5, platform::runtime::cp437::from_utf8("München"));
   a.take(6, "089 123456");
   a.take(7, "Frau");
-  a.take(8, platform::cp437::from_utf8("Erika Müller"));
+  a.take(8, platform::runtime::cp437::from_utf8("Erika Müller"));
   a.take(9, "Am Hang 3");
   a.take(10, "82319");
   a.take(11, "Starnberg");
-  edit_and_commit(c.positions, priced(platform::cp437::from_utf8("Einbauküche Modell Korfu"), "11500"));
+  edit_and_commit(c.positions, priced(platform::runtime::cp437::from_utf8("Einbauküche Modell Korfu"), "11500"));
   edit_and_commit(c.positions, priced("Lieferung und Montage", "0"));
   edit_and_commit(c.positions, priced("Stuhl Buche", "19,99", "2,5"));
   edit_and_commit(c.positions, priced("Tisch", "1234,5", "2"));
@@ -233,7 +233,7 @@ TEST(ContractPage, DownPaymentThatDoesNotFitIsRefused) {
 }
 
 TEST(ContractPage, WrittenToThePrinterAsItIs) {
-  platform::MemoryPrinter printer;
+  platform::printing::MemoryPrinter printer;
   const std::string page = contract_page(full_contract());
   ASSERT_TRUE(printer.open().ok());
   EXPECT_TRUE(write_page(printer, page).ok());

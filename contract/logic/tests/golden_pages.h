@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
 namespace contract::testing_values {
 
@@ -17,7 +17,7 @@ inline std::string page_bytes(std::string_view golden) {
   constexpr std::array<std::pair<std::string_view, char>, 3> tokens{{{"<CR>", '\r'}, {"<LF>", '\n'}, {"<FF>", '\f'}}};
   std::string out, text;
   const auto flush = [&] {
-    out += platform::cp437::from_utf8(text);
+    out += platform::runtime::cp437::from_utf8(text);
     text.clear();
   };
   while (!golden.empty()) {

@@ -12,15 +12,15 @@
 #include "contract/logic/tests/golden_pages.h"
 #include "platform/printing/paper.h"
 #include "platform/printing/pdf_document.h"
-#include "platform/printing/tests/pdf_tools.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/pdf_tools.h"
+#include "platform/testing/test_files.h"
 
 namespace contract {
 namespace {
 
 using namespace testing_values;
-using printing::testing::run_tool;
-using runtime::testing::TempDir;
+using platform::testing::run_tool;
+using platform::testing::TempDir;
 
 struct Golden {
   std::string_view name;
@@ -31,12 +31,12 @@ const Golden golden_pages[] = {{"empty_page", empty_page, "Vertrag"}, {"full_pag
 
 std::filesystem::path rendered(const TempDir& dir, const Golden& g) {
   const std::string bytes = page_bytes(g.page);
-  const auto pdf =
-      printing::render_pdf(printing::print_stream({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}),
-                           {printed_title(bytes)});
+  const auto pdf = platform::printing::render_pdf(
+      platform::printing::print_stream({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}),
+      {printed_title(bytes)});
   EXPECT_TRUE(pdf.ok()) << pdf.error;
   auto file = dir / (std::string(g.name) + ".pdf");
-  runtime::testing::write_file(file, pdf.bytes);
+  platform::testing::write_file(file, pdf.bytes);
   return file;
 }
 
@@ -45,19 +45,19 @@ TEST(PrintedPdf, EveryRowReadsBackAtItsLine) {
   for (const Golden& g : golden_pages) {
     TempDir dir;
     const auto pdf = rendered(dir, g);
-    const auto expected = printing::testing::expected_text(page_bytes(g.page));
-    EXPECT_EQ(printing::testing::layout_rows(pdf, 1), expected.rows) << g.name;
-    EXPECT_EQ(printing::testing::text_line_numbers(pdf, 1), expected.lines) << g.name;
-    EXPECT_EQ(printing::testing::pdf_info(pdf, "Pages:"), "1") << g.name;
-    EXPECT_EQ(printing::testing::pdf_info(pdf, "Title:"), g.title) << g.name;
-    EXPECT_EQ(printing::testing::pdf_info(pdf, "Creator:"), "ORDALIS") << g.name;
+    const auto expected = platform::testing::expected_text(page_bytes(g.page));
+    EXPECT_EQ(platform::testing::layout_rows(pdf, 1), expected.rows) << g.name;
+    EXPECT_EQ(platform::testing::text_line_numbers(pdf, 1), expected.lines) << g.name;
+    EXPECT_EQ(platform::testing::pdf_info(pdf, "Pages:"), "1") << g.name;
+    EXPECT_EQ(platform::testing::pdf_info(pdf, "Title:"), g.title) << g.name;
+    EXPECT_EQ(platform::testing::pdf_info(pdf, "Creator:"), "ORDALIS") << g.name;
   }
 }
 
 TEST(PrintedPdf, RegularAndBoldAreEmbedded) {
   ORDALIS_SKIP_WITHOUT_POPPLER();
   TempDir dir;
-  const auto fonts = printing::testing::lines_of(run_tool({"pdffonts", rendered(dir, golden_pages[1]).string()}).out);
+  const auto fonts = platform::testing::lines_of(run_tool({"pdffonts", rendered(dir, golden_pages[1]).string()}).out);
   // name type encoding emb sub uni: "ABCDEF+DejaVuSansMono-Bold  TrueType  WinAnsi  yes yes yes ..."
   std::set<std::string> embedded;
   for (const auto& line : fonts) {
@@ -85,7 +85,7 @@ TEST(PrintedPdf, LooksLikeTheReviewedPage) {
   if (std::getenv("ORDALIS_UPDATE_REFERENCE") != nullptr) {
     std::filesystem::copy_file(dir / "page.png", reference, std::filesystem::copy_options::overwrite_existing);
   }
-  const auto d = printing::testing::compare_png(dir / "page.png", reference);
+  const auto d = platform::testing::compare_png(dir / "page.png", reference);
   ASSERT_TRUE(d.same_size) << reference;
   // Anti-aliasing may differ from one poppler to the next; a moved row or glyph does not
   // fit in this.

@@ -13,22 +13,22 @@
 #include <sstream>
 
 #include "contract/logic/tests/test_support.h"
-#include "platform/headless/headless.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/testing/test_files.h"
 
 namespace contract {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 using namespace testing_values;
 
 class SettingsFile : public testing::Test {
  protected:
-  [[nodiscard]] std::string content() const { return runtime::testing::read_file(file_); }
-  void put(std::string_view bytes) const { runtime::testing::write_file(file_, std::string(bytes)); }
-  [[nodiscard]] std::size_t files_in_dir() const { return static_cast<std::size_t>(runtime::testing::entries(dir_)); }
+  [[nodiscard]] std::string content() const { return platform::testing::read_file(file_); }
+  void put(std::string_view bytes) const { platform::testing::write_file(file_, std::string(bytes)); }
+  [[nodiscard]] std::size_t files_in_dir() const { return static_cast<std::size_t>(platform::testing::entries(dir_)); }
 
-  runtime::testing::TempDir temp_;
+  platform::testing::TempDir temp_;
   const std::filesystem::path dir_ = temp_.path();
   const std::filesystem::path file_ = dir_ / "VERTRAG.DAT";
 };
@@ -101,7 +101,7 @@ TEST_F(SettingsFile, SaveAndReload) {
 }
 
 TEST_F(SettingsFile, PermanentErrorsEndTheRunAndKeepTheOldFile) {
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   // a directory where the file should be: it can neither be created nor replaced
   std::filesystem::create_directory(file_);
   auto ended = h.run([&] {
@@ -136,7 +136,7 @@ TEST_F(SettingsFile, PermanentErrorsEndTheRunAndKeepTheOldFile) {
 // not go into it, whoever the victim is (root or another user): the run ends with the
 // file error, as for any file that may not be used.
 TEST_F(SettingsFile, APlantedFileEndsTheRunWithTheFileError) {
-  const runtime::testing::ThrowawayUser attacker, victim;
+  const platform::testing::ThrowawayUser attacker, victim;
   if (!attacker.made()) GTEST_SKIP() << attacker.why();
   if (!victim.made()) GTEST_SKIP() << victim.why();
   ::chmod(dir_.c_str(), 0755);
@@ -147,7 +147,7 @@ TEST_F(SettingsFile, APlantedFileEndsTheRunWithTheFileError) {
     ::chmod(folder.c_str(), 01777);
   }
   ASSERT_EQ(attacker.run([&] {
-    runtime::testing::write_file(files / "VERTRAG.DAT", planted);
+    platform::testing::write_file(files / "VERTRAG.DAT", planted);
     const bool made = ::chmod((files / "VERTRAG.DAT").c_str(), 0666) == 0 &&
                       ::mkfifo((fifos / "VERTRAG.DAT").c_str(), 0666) == 0 &&
                       ::chmod((fifos / "VERTRAG.DAT").c_str(), 0666) == 0;
@@ -156,8 +156,8 @@ TEST_F(SettingsFile, APlantedFileEndsTheRunWithTheFileError) {
             0);
   // The start and the save: each must end the run with the file error (bits 1 and 2).
   const auto not_refused = [](const std::filesystem::path& file) {
-    platform::headless::Headless h;
-    const auto refused = [](const std::optional<platform::RunEnded>& ended) {
+    platform::frontends::headless::Headless h;
+    const auto refused = [](const std::optional<platform::pc::RunEnded>& ended) {
       return ended && ended->exit_code == 37 &&
              ended->message == "Dateifehler 37 bei Datei VERTRAG.DAT: Zugriff verweigert";
     };
@@ -168,9 +168,9 @@ TEST_F(SettingsFile, APlantedFileEndsTheRunWithTheFileError) {
   for (const auto& folder : {files, fifos}) {
     EXPECT_EQ(not_refused(folder / "VERTRAG.DAT"), 0) << "root in " << folder;
     EXPECT_EQ(victim.run([&] { return not_refused(folder / "VERTRAG.DAT"); }), 0) << "a user in " << folder;
-    EXPECT_EQ(runtime::testing::entries(folder), 1) << folder;
+    EXPECT_EQ(platform::testing::entries(folder), 1) << folder;
   }
-  EXPECT_EQ(runtime::testing::read_file(files / "VERTRAG.DAT"), planted);
+  EXPECT_EQ(platform::testing::read_file(files / "VERTRAG.DAT"), planted);
   EXPECT_TRUE(std::filesystem::is_fifo(fifos / "VERTRAG.DAT"));
 }
 

@@ -80,7 +80,7 @@ TEST(TextSettingsRecord, ShortLongAndOddRecords) {
 TEST(TextSettings, TakeOverByFieldNumberOfTheTextScreen) {
   TextSettings s = TextSettings::blank();
   const auto number = [](std::string_view text) {
-    const auto v = runtime::to_number_form(Decimal::parse(text).value());
+    const auto v = platform::runtime::to_number_form(Decimal::parse(text).value());
     return std::string(v.data(), v.size());
   };
   s.take(1, "N" + std::string(79, ' '));

@@ -18,14 +18,14 @@
 #include "forms/access/termpr.h"
 #include "forms/engine/fuzz/mask_maker.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "platform/input.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/pc/input.h"
 
 namespace {
 
 using forms::access::Termpr;
 using forms::access::zone_count;
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 void check_pool(const Termpr& tm) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> blocks;
@@ -60,7 +60,7 @@ std::string position(FuzzedDataProvider& in) {
   return buf;
 }
 
-void script(FuzzedDataProvider& in, platform::headless::Headless& h) {
+void script(FuzzedDataProvider& in, platform::frontends::headless::Headless& h) {
   const int n = in.ConsumeIntegralInRange(0, 16);
   for (int i = 0; i < n; ++i) {
     const int r = in.ConsumeIntegralInRange(1, 25);
@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<forms::mask::NamedMask> list;
   for (std::size_t i = 0; i < made.size(); ++i) list.push_back({"FUZZ", names[i], made[i].bytes});
 
-  platform::headless::Options options;
+  platform::frontends::headless::Options options;
   options.module_dir = "/nonexistent";
-  platform::headless::Headless h(options);
+  platform::frontends::headless::Headless h(options);
   forms::Rarevoz engine(h.machine());
   forms::access::ProgramEngineCalls calls(h.machine(), &engine);
   Termpr tm(calls, list);

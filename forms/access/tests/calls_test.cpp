@@ -7,14 +7,14 @@
 #include "forms/access/module_calls.h"
 #include "forms/access/tests/fixture.h"
 #include "forms/engine/entry_table.h"
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace forms::access {
 namespace {
 
 using testing::mask;
 using testing::Program;
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 std::vector<std::uint8_t> form() {
   return mask(R"(
@@ -108,8 +108,8 @@ TEST(EngineCalls, ARunEndingInsideAnEntryTravelsAsAStatusAndIsRethrownOnTheCalle
   try {
     host.rethrow_if_ended();
     ADD_FAILURE() << "the end of the run was not rethrown";
-  } catch (const platform::RunEnded& e) {
-    EXPECT_EQ(e.exit_code, platform::headless::script_exhausted_exit_code);
+  } catch (const platform::pc::RunEnded& e) {
+    EXPECT_EQ(e.exit_code, platform::frontends::headless::script_exhausted_exit_code);
   }
 }
 

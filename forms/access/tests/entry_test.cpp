@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "forms/access/tests/fixture.h"
-#include "platform/input.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/pc/input.h"
+#include "platform/testing/test_files.h"
 
 namespace forms::access {
 namespace {
 
-using platform::KeyStroke;
-using platform::headless::Options;
+using platform::frontends::headless::Options;
+using platform::pc::KeyStroke;
 using testing::mask;
 using testing::Program;
 using testing::seen_row;
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 // Shown at "0101", so mask rows and columns are screen rows and columns.
 std::vector<std::uint8_t> form() {
@@ -255,9 +255,9 @@ TEST(Help, F1CallsTheHelpModuleWithTheRequestAndEntryGoesOn) {
 // the start (the pair or nothing, never over a file that is there), and then calls the
 // help module; with nothing shipped the help module finds the folder as it is.
 TEST(Help, F1CopiesTheShippedHelpIntoAFolderThatLacksIt) {
-  using runtime::testing::read_file;
-  using runtime::testing::write_file;
-  const runtime::testing::TempDir shipped;
+  using platform::testing::read_file;
+  using platform::testing::write_file;
+  const platform::testing::TempDir shipped;
   write_file(shipped / "helplib.frm", "shipped library");
   write_file(shipped / "helpref.idd", "shipped references");
   struct Case {
@@ -272,7 +272,7 @@ TEST(Help, F1CopiesTheShippedHelpIntoAFolderThatLacksIt) {
       {"nothing shipped", std::nullopt, false, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    const runtime::testing::TempDir folder;
+    const platform::testing::TempDir folder;
     if (c.own_references) write_file(folder / "helpref.idd", *c.own_references);
     Options o;
     o.module_dir = stubs("answers");
@@ -300,7 +300,7 @@ TEST(Help, ARunThatEndsInsideTheModuleEndsInTheCallerOnceTheModuleHasReturned) {
   e.h.key(keys::f(1)).key(keys::character('a'));
   const auto ended = e.h.run([&] { e.tm.tmentry(); });
   ASSERT_TRUE(ended);  // the script ran out while the module waited
-  EXPECT_EQ(ended->exit_code, platform::headless::script_exhausted_exit_code);
+  EXPECT_EQ(ended->exit_code, platform::frontends::headless::script_exhausted_exit_code);
   // The table answered nothing after the end (the stub would have marked the block).
   EXPECT_EQ(e.tm.help.library, "warten");
 }

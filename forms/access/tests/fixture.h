@@ -9,8 +9,8 @@
 #include "forms/access/termpr.h"
 #include "forms/engine/mask.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "tools/maskc/maskc.h"
+#include "forms/maskc/maskc.h"
+#include "platform/frontends/headless/headless.h"
 
 namespace forms::access::testing {
 
@@ -31,7 +31,7 @@ inline std::vector<std::uint8_t> mask(std::string_view source) { return maskc::c
 
 // The machine, the engine, and one program holding `masks`.
 struct Program {
-  explicit Program(std::vector<Held> masks = {}, platform::headless::Options options = {})
+  explicit Program(std::vector<Held> masks = {}, platform::frontends::headless::Options options = {})
       : h(std::move(options)), engine(h.machine()), held(std::move(masks)), list(named(held)) {}
 
   static std::vector<mask::NamedMask> named(const std::vector<Held>& masks) {
@@ -50,7 +50,7 @@ struct Program {
     tm.tmshowmask();
   }
 
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   Rarevoz engine;
   std::vector<Held> held;
   std::vector<mask::NamedMask> list;
@@ -60,13 +60,13 @@ struct Program {
 
 // What the user saw while the program last waited: one row as text (trailing blanks
 // removed) and one cell's attribute.
-inline std::string seen_row(platform::headless::Headless& h, int row) {
-  const std::string all = platform::headless::screen_text(h.front_end().last_frame());
+inline std::string seen_row(platform::frontends::headless::Headless& h, int row) {
+  const std::string all = platform::frontends::headless::screen_text(h.front_end().last_frame());
   std::size_t begin = 0;
   for (int r = 1; r < row; ++r) begin = all.find('\n', begin) + 1;
   return all.substr(begin, all.find('\n', begin) - begin);
 }
-inline std::uint8_t seen_attr(platform::headless::Headless& h, int row, int col) {
+inline std::uint8_t seen_attr(platform::frontends::headless::Headless& h, int row, int col) {
   return h.front_end().last_frame()[static_cast<std::size_t>((row - 1) * 80 + (col - 1)) * 2 + 1];
 }
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace forms::access::keys {
 namespace {
@@ -23,17 +23,17 @@ TEST(KeyRegistrations, MatchTheKeyboardCodes) {
       if (number(r.key_number) == static_cast<unsigned>(key_number)) return r;
     return Registration{};
   };
-  EXPECT_EQ(code_of(1).code, platform::keys::esc.ch);
-  EXPECT_EQ(code_of(6).code, platform::keys::tab.ch);
-  EXPECT_EQ(code_of(2).code, platform::keys::up.scan);
-  EXPECT_EQ(code_of(7).code, platform::keys::shift_tab.scan);
+  EXPECT_EQ(code_of(1).code, platform::pc::keys::esc.ch);
+  EXPECT_EQ(code_of(6).code, platform::pc::keys::tab.ch);
+  EXPECT_EQ(code_of(2).code, platform::pc::keys::up.scan);
+  EXPECT_EQ(code_of(7).code, platform::pc::keys::shift_tab.scan);
   for (int n = 1; n <= 12; ++n) {
-    EXPECT_EQ(code_of(7 + n).code, platform::keys::f(n).scan) << "F" << n;
-    EXPECT_EQ(code_of(45 + n).code, platform::keys::alt_f(n).scan) << "ALT-F" << n;
+    EXPECT_EQ(code_of(7 + n).code, platform::pc::keys::f(n).scan) << "F" << n;
+    EXPECT_EQ(code_of(45 + n).code, platform::pc::keys::alt_f(n).scan) << "ALT-F" << n;
   }
-  for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(code_of(20 + (c - 'A')).code, platform::keys::alt(c).scan) << c;
-  EXPECT_EQ(registrations[4].code, platform::keys::ctrl_page_up.scan);
-  EXPECT_EQ(registrations[6].code, platform::keys::ctrl_page_down.scan);
+  for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(code_of(20 + (c - 'A')).code, platform::pc::keys::alt(c).scan) << c;
+  EXPECT_EQ(registrations[4].code, platform::pc::keys::ctrl_page_up.scan);
+  EXPECT_EQ(registrations[6].code, platform::pc::keys::ctrl_page_down.scan);
 }
 
 TEST(ButtonKeys, NamesGiveKeyNumbersOrEndCodes) {

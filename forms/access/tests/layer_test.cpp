@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "forms/access/tests/fixture.h"
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace forms::access {
 namespace {
 
-using platform::headless::Options;
+using platform::frontends::headless::Options;
 using testing::filler;
 using testing::Held;
 using testing::mask;
 using testing::Program;
 using testing::seen_attr;
 using testing::seen_row;
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 std::vector<std::uint8_t> form() {
   return mask(R"(
@@ -74,7 +74,7 @@ TEST(Start, AProgramCalledLaterWorksWithTheRunningEngineAndDoesNotEndIt) {
 }
 
 TEST(Start, WithoutAnEngineTheRunEndsWithTheReturnCode) {
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   ProgramEngineCalls calls(h.machine(), nullptr);
   Termpr tm(calls, {});
   tm.return_code = 7;

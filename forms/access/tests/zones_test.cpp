@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tools/maskc/maskc.h"
+#include "forms/maskc/maskc.h"
 
 namespace forms::access {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "forms/engine/fields.h"
-#include "platform/cp437.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
+#include "platform/runtime/cp437.h"
 
 namespace forms::editing {
 
@@ -41,7 +41,7 @@ std::optional<ChoiceList> ChoiceList::from(std::span<const char, definition_size
   l.split(std::string_view(def.data() + definition::text, def.size() - definition::text));
 
   // Cut the list where it would leave the screen.
-  l.width_ = std::min<std::size_t>(l.longest_, static_cast<std::size_t>(platform::video::cols - l.left_ + 1 - 4));
+  l.width_ = std::min<std::size_t>(l.longest_, static_cast<std::size_t>(platform::pc::video::cols - l.left_ + 1 - 4));
   l.shown_ = std::min<std::size_t>(l.count_, static_cast<std::size_t>(last_list_row - l.top_ - 1));
 
   std::size_t current =
@@ -89,12 +89,12 @@ ChoiceList::Step ChoiceList::key(std::size_t current, const EditKey& k) const {
 
 // The next item, after the highlighted one and round, that begins with the letter.
 ChoiceList::Step ChoiceList::next_with_letter(std::size_t current, std::uint8_t letter) const {
-  const std::uint8_t wanted = platform::cp437::to_upper(letter);
+  const std::uint8_t wanted = platform::runtime::cp437::to_upper(letter);
   const std::size_t n = shown_ - first_;
   for (std::size_t step = 1; step < n; ++step) {
     const std::size_t i = first_ + (current - first_ + step) % n;
     const auto text = item(i);
-    if (!text.empty() && platform::cp437::to_upper(static_cast<std::uint8_t>(text[0])) == wanted) {
+    if (!text.empty() && platform::runtime::cp437::to_upper(static_cast<std::uint8_t>(text[0])) == wanted) {
       return {Step::Kind::move, i};
     }
   }

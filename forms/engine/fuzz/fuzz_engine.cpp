@@ -17,12 +17,12 @@
 #include "forms/engine/fuzz/mask_maker.h"
 #include "forms/engine/mask.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "platform/input.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/pc/input.h"
 
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 using forms::fuzz::MadeMask;
 constexpr std::size_t header_bytes = forms::mask::header_size;
 
@@ -57,7 +57,7 @@ Text<4> rrcc(FuzzedDataProvider& in) {
   return t;
 }
 
-constexpr std::array<platform::KeyStroke, 34> named_keys{
+constexpr std::array<platform::pc::KeyStroke, 34> named_keys{
     keys::esc,
     keys::backspace,
     keys::ctrl_backspace,
@@ -94,7 +94,7 @@ constexpr std::array<platform::KeyStroke, 34> named_keys{
     keys::character('a'),
 };
 
-void script_input(FuzzedDataProvider& in, platform::headless::Headless& h) {
+void script_input(FuzzedDataProvider& in, platform::frontends::headless::Headless& h) {
   const int n = in.ConsumeIntegralInRange(0, 24);
   for (int i = 0; i < n; ++i) {
     switch (in.ConsumeIntegralInRange(0, 9)) {
@@ -140,7 +140,7 @@ Text<256> object_name(FuzzedDataProvider& in, const MadeMask& m) {
 
 struct Session {
   FuzzedDataProvider& in;
-  platform::headless::Headless& h;
+  platform::frontends::headless::Headless& h;
   forms::Rarevoz& engine;
   MadeMask& mask;
   std::vector<forms::fuzz::RecordShape> shape;
@@ -281,8 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mask.bytes.size() < header_bytes) return 0;
 
   const bool mouse = in.ConsumeBool();
-  const auto adapter = in.ConsumeBool() ? platform::AdapterKind::vga : platform::AdapterKind::none;
-  platform::headless::Headless h(platform::headless::Options{.mouse = mouse, .adapter = adapter});
+  const auto adapter = in.ConsumeBool() ? platform::pc::AdapterKind::vga : platform::pc::AdapterKind::none;
+  platform::frontends::headless::Headless h(platform::frontends::headless::Options{.mouse = mouse, .adapter = adapter});
   forms::Rarevoz engine(h.machine());
   Text<2> st;
   Text<4> options;
@@ -304,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Once the engine has ended, every glyph it redefined has its ROM shape again.
   if (const auto* font = h.front_end().character_generator(); font != nullptr && !engine.initialised()) {
-    const platform::CharacterGenerator rom;
+    const platform::pc::CharacterGenerator rom;
     for (int c = 0; c < 256; ++c) {
       const auto code = static_cast<std::uint8_t>(c);
       if (font->read_glyph(code) != rom.read_glyph(code)) {

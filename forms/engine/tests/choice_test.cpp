@@ -4,7 +4,7 @@
 namespace forms::testing {
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 class Choice : public EngineTest {
  protected:
@@ -60,7 +60,7 @@ TEST_F(Choice, AHeadingIsNotSelectable) {
 }
 
 TEST_F(Choice, FirstLettersSearchForwardWithUmlauts) {
-  const std::string items = "0101Anfang#" + platform::cp437::from_utf8("Übersicht") + "#Abbruch#Ende";
+  const std::string items = "0101Anfang#" + platform::runtime::cp437::from_utf8("Übersicht") + "#Abbruch#Ende";
   struct Case {
     std::string_view typed;
     std::string_view chosen;

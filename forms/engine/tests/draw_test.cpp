@@ -368,7 +368,7 @@ TEST_F(Draw, FdshowformHidesItsOwnDrawing) {
       end)");
   ASSERT_EQ(show(m), "00");
   EXPECT_EQ(v.active_page(), 0);
-  EXPECT_EQ(v.cursor(1), (platform::CursorPos{3, 4}));  // page 1 was shown with page 0's cursor
+  EXPECT_EQ(v.cursor(1), (platform::pc::CursorPos{3, 4}));  // page 1 was shown with page 0's cursor
   EXPECT_EQ(h.page_row(1, 1).substr(0, 3), "   ");
 }
 
@@ -389,7 +389,7 @@ TEST_F(Draw, BiosAndDirectOutputDrawTheSameScreen) {
       end)");
   std::vector<std::uint8_t> screens[2];
   for (int path = 0; path < 2; ++path) {
-    platform::headless::Headless other;
+    platform::frontends::headless::Headless other;
     Rarevoz engine(other.machine());
     F<4> options(path == 0 ? "1010" : "0010");
     engine.rarevoz(*st, *options);
@@ -401,8 +401,8 @@ TEST_F(Draw, BiosAndDirectOutputDrawTheSameScreen) {
     screens[path].assign(page.begin(), page.end());
   }
   EXPECT_EQ(screens[0], screens[1]);
-  EXPECT_EQ(platform::headless::screen_text(std::span<const std::uint8_t, 4000>(screens[0].data(), 4000)),
-            platform::headless::screen_text(std::span<const std::uint8_t, 4000>(screens[1].data(), 4000)));
+  EXPECT_EQ(platform::frontends::headless::screen_text(std::span<const std::uint8_t, 4000>(screens[0].data(), 4000)),
+            platform::frontends::headless::screen_text(std::span<const std::uint8_t, 4000>(screens[1].data(), 4000)));
 }
 
 TEST_F(Draw, FdshowrestDrawsFromTheSearchPositionWithoutTheWindow) {

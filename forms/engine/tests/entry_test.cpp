@@ -4,7 +4,7 @@
 namespace forms::testing {
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 
 class Keys : public EngineTest {
  protected:
@@ -29,7 +29,7 @@ TEST_F(Keys, FdgetkeyReportsFunctionsAndExitCodes) {
   setkey("059", "J", "263");  // F1: exit code 8
   setkey("009", "N", "262");  // Tab: exit code 7
   struct Case {
-    platform::KeyStroke key;
+    platform::pc::KeyStroke key;
     std::string_view function;
     std::string_view exit;
     std::string_view value;
@@ -65,7 +65,7 @@ TEST_F(Keys, FdgetkeyNeverChangesTheInsertMode) {
   h.key(keys::ins).key(keys::shift_ins).key(keys::ins);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(getkey().function, "002");
-    EXPECT_EQ(kb.shift_flags() & platform::shift::insert_lock, 0) << i;
+    EXPECT_EQ(kb.shift_flags() & platform::pc::shift::insert_lock, 0) << i;
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(Keys, WaitingWithoutInputBlocksInsteadOfPolling) {
   const int before = h.front_end().presents();
   const auto ended = h.run([&] { getkey(); });
   ASSERT_TRUE(ended);
-  EXPECT_EQ(ended->exit_code, platform::headless::script_exhausted_exit_code);
+  EXPECT_EQ(ended->exit_code, platform::frontends::headless::script_exhausted_exit_code);
   EXPECT_LE(h.front_end().presents() - before, 2);
 }
 
@@ -126,7 +126,7 @@ TEST_F(Keys, WaitingShowsAHiddenScreenAndTheDriversPointer) {
 }
 
 TEST_F(Keys, FdclearkeyDiscardsWaitingKeys) {
-  for (auto k : keys::typing("abc")) h.machine().input().push(platform::InputEvent{k});
+  for (auto k : keys::typing("abc")) h.machine().input().push(platform::pc::InputEvent{k});
   h.key(keys::enter);
   e.fdclearkey(*st);
   EXPECT_EQ(st.str(), "00");
@@ -219,19 +219,19 @@ TEST_F(Entry, RefusedKeysBeep) {
 
 TEST_F(Entry, TheClipboardSurvivesFromFieldToField) {
   index = F<2>("00");
-  h.keys({keys::right.with(platform::shift::left_shift), keys::right.with(platform::shift::left_shift), keys::ctrl_ins,
-          keys::enter});
+  h.keys({keys::right.with(platform::pc::shift::left_shift), keys::right.with(platform::pc::shift::left_shift),
+          keys::ctrl_ins, keys::enter});
   EXPECT_EQ(entry(m, "F011"), "00");
   h.type("xy").key(keys::shift_ins).key(keys::enter);
   index = F<2>("00");
   EXPECT_EQ(entry(m, "F010"), "00");
   EXPECT_EQ(raw("F010"), "xyAB      ");
-  EXPECT_EQ(h.machine().keyboard().shift_flags() & platform::shift::insert_lock, 0);
+  EXPECT_EQ(h.machine().keyboard().shift_flags() & platform::pc::shift::insert_lock, 0);
 }
 
 TEST_F(Entry, TheCursorAndTheSelectionAreShownInTheCells) {
   index = F<2>("01");
-  h.key(keys::right.with(platform::shift::left_shift));
+  h.key(keys::right.with(platform::pc::shift::left_shift));
   const auto ended = h.run([&] { entry(m, "F011"); });
   ASSERT_TRUE(ended);
   // While waiting: "B" selected (bits 7 and 3 inverted), the cursor on "C" shows its colours exchanged.
@@ -240,7 +240,7 @@ TEST_F(Entry, TheCursorAndTheSelectionAreShownInTheCells) {
 }
 
 TEST_F(Entry, BiosOutputUsesTheHardwareCursorAndHidesItAtTheEnd) {
-  platform::headless::Headless bios;
+  platform::frontends::headless::Headless bios;
   Rarevoz engine(bios.machine());
   F<4> options("0010");
   engine.rarevoz(*st, *options);
@@ -251,7 +251,7 @@ TEST_F(Entry, BiosOutputUsesTheHardwareCursorAndHidesItAtTheEnd) {
   index = F<2>("00");
   F<4> t("0000");
   bios.run([&] { engine.fduserentry(*st, *t, *pos, m, *F<256>("F010"), *exit_code, *pointer, *index, *kind); });
-  EXPECT_EQ(v.cursor(0), (platform::CursorPos{0, 2}));
+  EXPECT_EQ(v.cursor(0), (platform::pc::CursorPos{0, 2}));
   EXPECT_FALSE(v.cursor_shape().hidden());
   EXPECT_EQ(bios.attrs(1, 1, 3), "30 30 30");
   bios.key(keys::enter);

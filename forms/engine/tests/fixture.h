@@ -13,9 +13,9 @@
 
 #include "forms/engine/mask.h"
 #include "forms/engine/rarevoz.h"
-#include "platform/cp437.h"
-#include "platform/headless/headless.h"
-#include "tools/maskc/maskc.h"
+#include "forms/maskc/maskc.h"
+#include "platform/frontends/headless/headless.h"
+#include "platform/runtime/cp437.h"
 
 namespace forms::testing {
 
@@ -53,7 +53,7 @@ template <class... A>
 
 class EngineTest : public ::testing::Test {
  protected:
-  explicit EngineTest(platform::headless::Options o = {}) : h(std::move(o)), e(h.machine()) {}
+  explicit EngineTest(platform::frontends::headless::Options o = {}) : h(std::move(o)), e(h.machine()) {}
 
   // Starts the engine; the status of rarevoz.
   std::string start(std::string_view options = "1010") {
@@ -97,10 +97,10 @@ class EngineTest : public ::testing::Test {
     return st.str();
   }
   [[nodiscard]] static std::string content(const std::vector<std::uint8_t>& m, std::size_t offset, std::size_t n) {
-    return platform::cp437::to_utf8(std::string_view(reinterpret_cast<const char*>(m.data()) + offset, n));
+    return platform::runtime::cp437::to_utf8(std::string_view(reinterpret_cast<const char*>(m.data()) + offset, n));
   }
 
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   Rarevoz e;
   F<2> st;
   F<4> opts{"1010"};

@@ -7,12 +7,12 @@
 #include "forms/engine/pointer.h"
 #include "forms/engine/shapes.h"
 #include "forms/engine/tests/fixture.h"
-#include "platform/tests/reference_frame.h"
+#include "platform/testing/reference_frame.h"
 
 namespace forms::testing {
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 using platform::testing::matches_reference;
 using platform::testing::picture_of;
 
@@ -20,18 +20,19 @@ std::string frame(std::string_view name) { return "forms/engine/tests/frames/" +
 
 class Frames : public EngineTest {
  protected:
-  Frames() : EngineTest(platform::headless::Options{.mouse = false, .adapter = platform::AdapterKind::vga}) {}
+  Frames()
+      : EngineTest(platform::frontends::headless::Options{.mouse = false, .adapter = platform::pc::AdapterKind::vga}) {}
   void SetUp() override {
     ASSERT_EQ(start("1111"), "00");
     ASSERT_EQ(show(m, "0412"), "00");
   }
   // The picture of the editing look of `object`, after the keys `first`: the last frame
   // shown before Enter, a tenth of a second in, before the look first blinks.
-  std::unique_ptr<platform::vga::Picture> editing(std::string_view object,
-                                                  std::initializer_list<platform::KeyStroke> first = {}) {
-    std::unique_ptr<platform::vga::Picture> pic;
+  std::unique_ptr<platform::pc::vga::Picture> editing(std::string_view object,
+                                                      std::initializer_list<platform::pc::KeyStroke> first = {}) {
+    std::unique_ptr<platform::pc::vga::Picture> pic;
     for (const auto& k : first) h.key(k);
-    h.front_end().on_present = [&](const platform::Frame&, std::int64_t) { pic = picture_of(h.machine()); };
+    h.front_end().on_present = [&](const platform::pc::Frame&, std::int64_t) { pic = picture_of(h.machine()); };
     h.after(10).key(keys::enter);
     EXPECT_EQ(entry(m, object), "00");
     h.front_end().on_present = nullptr;
@@ -82,7 +83,7 @@ TEST_F(Frames, TheTextCursor) {
   ASSERT_TRUE(pic);
   EXPECT_TRUE(matches_reference(*pic, frame("cursor_insert")));
   index = F<2>("03");
-  kb.set_shift_flags(platform::shift::insert_lock);
+  kb.set_shift_flags(platform::pc::shift::insert_lock);
   pic = editing("F040");
   ASSERT_TRUE(pic);
   EXPECT_TRUE(matches_reference(*pic, frame("cursor_overwrite")));

@@ -9,17 +9,17 @@
 
 #include "forms/engine/pictures.h"
 #include "forms/engine/shapes.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace forms::testing {
 namespace {
 
 using detail::FourGlyphs;
-using Glyph = platform::CharacterGenerator::Glyph;
+using Glyph = platform::pc::CharacterGenerator::Glyph;
 
 // The glyph of a code in the adapter's ROM font.
 Glyph rom(std::uint8_t code) {
-  static const platform::CharacterGenerator font;
+  static const platform::pc::CharacterGenerator font;
   return font.read_glyph(code);
 }
 namespace arrow = detail::arrow;
@@ -152,8 +152,8 @@ class PointerOnScreen : public ::testing::Test {
   }
   [[nodiscard]] std::uint8_t at(int row, int col) const { return video.char_at(0, row, col); }
 
-  platform::CharacterGenerator font;
-  platform::VideoAdapter video{platform::AdapterKind::vga, &font};
+  platform::pc::CharacterGenerator font;
+  platform::pc::VideoAdapter video{platform::pc::AdapterKind::vga, &font};
   detail::Shapes shapes{video};
   detail::GraphicPointer pointer{video, shapes};
 };

@@ -286,7 +286,7 @@ TEST_F(Search, AnotherMaskAfterTheSearchNeverLeadsOutOfItsBounds) {
 // and behind a bad record, and with step limits that cut the sequence anywhere.
 TEST(FindNamed, LeavesEverythingAsTheCallsItStandsFor) {
   struct Run {
-    platform::headless::Headless h;
+    platform::frontends::headless::Headless h;
     Rarevoz e{h.machine()};
     F<2> st;
     F<4> pos{"0101"};

@@ -14,17 +14,19 @@
 namespace forms::testing {
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = platform::pc::keys;
 namespace pictures = detail::pictures;
 using detail::ChoiceCells;
 using detail::Picture;
 
-using Glyph = platform::CharacterGenerator::Glyph;
+using Glyph = platform::pc::CharacterGenerator::Glyph;
 using Glyphs = std::array<Glyph, 256>;
 
 class Shapes : public EngineTest {
  protected:
-  Shapes() : EngineTest(platform::headless::Options{.adapter = platform::AdapterKind::vga}), rom(all_glyphs()) {}
+  Shapes()
+      : EngineTest(platform::frontends::headless::Options{.adapter = platform::pc::AdapterKind::vga}),
+        rom(all_glyphs()) {}
 
   void SetUp() override {
     ASSERT_EQ(start("1111"), "00");
@@ -33,7 +35,7 @@ class Shapes : public EngineTest {
   [[nodiscard]] ChoiceCells cells(int row, int col = 1) const {
     return {h.ch(row, col), h.ch(row, col + 1), h.ch(row, col + 2)};
   }
-  [[nodiscard]] platform::CharacterGenerator& font() { return *h.front_end().character_generator(); }
+  [[nodiscard]] platform::pc::CharacterGenerator& font() { return *h.front_end().character_generator(); }
   [[nodiscard]] Glyphs all_glyphs() {
     Glyphs g{};
     for (std::size_t c = 0; c < g.size(); ++c) g[c] = font().read_glyph(static_cast<std::uint8_t>(c));
@@ -51,7 +53,7 @@ class Shapes : public EngineTest {
   };
   const std::vector<Seen>& watch(int row, int col = 1) {
     seen_.clear();
-    h.front_end().on_present = [this, row, col](const platform::Frame&, std::int64_t now) {
+    h.front_end().on_present = [this, row, col](const platform::pc::Frame&, std::int64_t now) {
       seen_.push_back({now, cells(row, col), loaded(cells(row, col))});
     };
     return seen_;
@@ -253,7 +255,7 @@ TEST_F(Shapes, TheTextCursorIsDrawnIntoTheCharacterUnderItAndBlinks) {
       {"behind the field", false, "00", true, 5, detail::end_of_field_code, mark('E', 0x01)},
   };
   for (const auto& c : cases) {
-    h.machine().keyboard().set_shift_flags(c.overwrite ? platform::shift::insert_lock : 0);
+    h.machine().keyboard().set_shift_flags(c.overwrite ? platform::pc::shift::insert_lock : 0);
     index = F<2>(c.index);
     if (c.end_key) h.key(keys::end);
     const auto& seen = watch(1, c.col);
@@ -288,8 +290,9 @@ TEST_F(Shapes, ThePointerIsLiftedBeforeTheScreenIsReadAndShownWhileWaiting) {
 TEST_F(Shapes, ThePointerFollowsTheMouseToThePixel) {
   // A mouse that reports finer than the cell (the window): from the driver's place after
   // the reset (320, 96) to 5 pixels into column 3 and one driver line into row 5.
-  platform::MouseDetail to{21, 33, 21 - 320, (33 - 96) * 2};
-  h.front_end().script(platform::InputEvent{platform::MouseEvent{platform::MouseAction::move, 0, 5, 3, to}});
+  platform::pc::MouseDetail to{21, 33, 21 - 320, (33 - 96) * 2};
+  h.front_end().script(
+      platform::pc::InputEvent{platform::pc::MouseEvent{platform::pc::MouseAction::move, 0, 5, 3, to}});
   h.key(keys::enter);
   F<3> function, code;
   F<1> value;

@@ -4,7 +4,7 @@
 namespace forms::testing {
 namespace {
 
-namespace video = platform::video;
+namespace video = platform::pc::video;
 
 class Start : public EngineTest {};
 
@@ -69,8 +69,8 @@ TEST_F(Start, RarevozSavesTheScreenAndFdendRestoresIt) {
   EXPECT_EQ(h.row(1).substr(0, 1), "A");
   EXPECT_EQ(v.active_page(), 0);
   EXPECT_TRUE(v.blink());
-  EXPECT_EQ(v.cursor_shape(), (platform::CursorShape{6, 7}));
-  EXPECT_EQ(v.cursor(0), (platform::CursorPos{4, 9}));
+  EXPECT_EQ(v.cursor_shape(), (platform::pc::CursorShape{6, 7}));
+  EXPECT_EQ(v.cursor(0), (platform::pc::CursorPos{4, 9}));
   e.fdend(*st);
   EXPECT_EQ(st.str(), "01");
 }
@@ -87,7 +87,7 @@ TEST_F(Start, RarevozAgainRestoresTheCursorAndSavesTheScreenAnew) {
   ASSERT_EQ(show(first), "00");
   v.set_cursor(0, {20, 1});
   ASSERT_EQ(start("1010"), "00");
-  EXPECT_EQ(v.cursor(0), (platform::CursorPos{4, 9}));
+  EXPECT_EQ(v.cursor(0), (platform::pc::CursorPos{4, 9}));
   EXPECT_EQ(v.page(2)[0], 'H');  // the screen found by the second start
   auto second = mask_of(R"(
       header height 1 width 5
@@ -96,8 +96,8 @@ TEST_F(Start, RarevozAgainRestoresTheCursorAndSavesTheScreenAnew) {
   ASSERT_EQ(show(second), "00");
   e.fdend(*st);
   EXPECT_EQ(h.text(1, 1, 5), "Hallo");
-  EXPECT_EQ(v.cursor(0), (platform::CursorPos{4, 9}));
-  EXPECT_EQ(v.cursor_shape(), (platform::CursorShape{6, 7}));
+  EXPECT_EQ(v.cursor(0), (platform::pc::CursorPos{4, 9}));
+  EXPECT_EQ(v.cursor_shape(), (platform::pc::CursorShape{6, 7}));
 }
 
 TEST_F(Start, Fd2ndendKeepsTheScreenAndTheCursorPosition) {
@@ -111,7 +111,7 @@ TEST_F(Start, Fd2ndendKeepsTheScreenAndTheCursorPosition) {
   e.fd2ndend(*st);
   EXPECT_EQ(st.str(), "00");
   EXPECT_EQ(h.text(1, 1, 3), "╔══");
-  EXPECT_EQ(v.cursor(0), (platform::CursorPos{7, 7}));
+  EXPECT_EQ(v.cursor(0), (platform::pc::CursorPos{7, 7}));
   EXPECT_FALSE(v.cursor_shape().hidden());
   EXPECT_FALSE(e.initialised());
 }
@@ -130,9 +130,9 @@ TEST_F(Start, FdexpWaitsTwoSecondsThenEnds) {
 }
 
 TEST_F(Start, WithoutAMouseDriverOptionByte3BecomesZero) {
-  platform::headless::Options o;
+  platform::frontends::headless::Options o;
   o.mouse = false;
-  platform::headless::Headless nomouse(o);
+  platform::frontends::headless::Headless nomouse(o);
   Rarevoz engine(nomouse.machine());
   F<4> options("1010");
   engine.rarevoz(*st, *options);
@@ -162,7 +162,7 @@ TEST_F(Start, VideoModes) {
       {0x01, "1010", "10"},
   };
   for (const auto& c : cases) {
-    platform::headless::Headless m;
+    platform::frontends::headless::Headless m;
     m.machine().video().set_mode(c.mode);
     Rarevoz engine(m.machine());
     F<4> options(c.options);
@@ -183,7 +183,7 @@ TEST_F(Start, AMonochromeAdapterDrawsThroughTheBios) {
       end)");
   ASSERT_EQ(show(m, "0301"), "00");
   EXPECT_EQ(h.text(3, 1, 5), "Hallo");
-  EXPECT_EQ(v.cursor(0), (platform::CursorPos{2, 4}));  // the BIOS cursor went along
+  EXPECT_EQ(v.cursor(0), (platform::pc::CursorPos{2, 4}));  // the BIOS cursor went along
 }
 
 TEST_F(Start, FdsetbouStoresBoundsEvenWhenItRefusesThem) {
@@ -206,9 +206,9 @@ TEST_F(Start, FdsetbouStoresBoundsEvenWhenItRefusesThem) {
 }
 
 TEST_F(Start, TheEnvironmentIsReadStringByString) {
-  platform::headless::Options o;
+  platform::frontends::headless::Options o;
   o.environment = {"FDDISP=BIOS", std::string(140, 'x'), "FDGRAPH=TRUE"};
-  platform::headless::Headless env(o);
+  platform::frontends::headless::Headless env(o);
   Rarevoz engine(env.machine());
   engine.rarevoz(*st, *opts);
   F<128> line;

@@ -9,12 +9,12 @@
 #include "platform/printing/pdf_document.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::atexit(printing::release_font_caches);
+  std::atexit(platform::printing::release_font_caches);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace printing;
+  using namespace platform::printing;
   const Printout p = print_stream(std::span(data, size));
   if (p.sheets.size() > paper::max_sheets) std::abort();
   for (const Sheet& s : p.sheets) {

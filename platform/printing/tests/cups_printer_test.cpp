@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/interruption.h"
-#include "platform/printing/tests/cups_scheduler.h"
-#include "platform/printing/tests/pdf_tools.h"
+#include "platform/runtime/cp437.h"
+#include "platform/runtime/interruption.h"
+#include "platform/testing/cups_scheduler.h"
+#include "platform/testing/pdf_tools.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
 using testing::CupsScheduler;
 using Answer = QueueState::Answer;
 
-std::string notice_of(const platform::PrinterPort& p) { return platform::cp437::to_utf8(p.notice()); }
+std::string notice_of(const PrinterPort& p) { return runtime::cp437::to_utf8(p.notice()); }
 
-platform::FileStatus print_page(platform::PrinterPort& p, std::string_view page) {
+runtime::FileStatus print_page(PrinterPort& p, std::string_view page) {
   if (const auto s = p.open(); !s.ok()) return s;
   if (const auto s = p.write({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}); !s.ok()) return s;
   return p.close();
@@ -64,14 +64,14 @@ TEST(CupsPrinter, EachStateHasItsStatusByteAndText) {
 }
 
 TEST(CupsPrinter, NoSchedulerIsATimeOut) {
-  runtime::testing::TempDir dir;
+  testing::TempDir dir;
   const auto socket = (dir / "no-cupsd.sock").string();
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
   cupsSetServer(socket.c_str());
   CupsPrinter printer("vertrieb", title_of);
   EXPECT_EQ(int{printer.status()}, 0x01);
   EXPECT_EQ(notice_of(printer), "Druckdienst CUPS antwortet nicht");
-  EXPECT_EQ(print_page(printer, page), platform::file_status::permanent_error);
+  EXPECT_EQ(print_page(printer, page), runtime::file_status::permanent_error);
   EXPECT_EQ(notice_of(printer), "Druckdienst CUPS antwortet nicht");
   cupsSetServer(nullptr);
   ::unsetenv("CUPS_SERVER");
@@ -80,7 +80,7 @@ TEST(CupsPrinter, NoSchedulerIsATimeOut) {
 // A scheduler that takes the connection but never answers holds nothing up once the run
 // is asked to end (SIGTERM): the wait gives up within a second or two.
 TEST(CupsPrinter, ASchedulerThatHangsIsLeftWhenTheRunEnds) {
-  runtime::testing::TempDir dir;
+  testing::TempDir dir;
   const auto socket_path = (dir / "hanging.sock").string();
   const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
@@ -90,13 +90,13 @@ TEST(CupsPrinter, ASchedulerThatHangsIsLeftWhenTheRunEnds) {
   ASSERT_EQ(::listen(listener, 8), 0);
   ::setenv("CUPS_SERVER", socket_path.c_str(), 1);
   cupsSetServer(socket_path.c_str());
-  platform::interruption::arm();
-  platform::interruption::request();
+  runtime::interruption::arm();
+  runtime::interruption::request();
   CupsPrinter printer("vertrieb", title_of);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(int{printer.status()}, 0x01);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  platform::interruption::disarm();
+  runtime::interruption::disarm();
   cupsSetServer(nullptr);
   ::unsetenv("CUPS_SERVER");
   ::close(listener);
@@ -144,7 +144,7 @@ TEST(CupsPrinter, APageReachesTheQueueAsAPdf) {
   ORDALIS_NEED_SCHEDULER(cups);
   CupsPrinter printer("", title_of);
   ASSERT_EQ(printer.status(), 0x90);
-  ASSERT_EQ(print_page(printer, page), platform::file_status::success) << notice_of(printer);
+  ASSERT_EQ(print_page(printer, page), runtime::file_status::success) << notice_of(printer);
   EXPECT_GT(printer.last_job(), 0);
   EXPECT_EQ(notice_of(printer), "");
   const auto document = cups.job_document("vertrieb");
@@ -162,11 +162,11 @@ TEST(CupsPrinter, AHeldJobIsNotReportedAsPrinted) {
   ASSERT_TRUE(cups.hold_new_jobs("vertrieb"));
   CupsPrinter printer("vertrieb", title_of);
   ASSERT_EQ(printer.status(), 0x90);
-  EXPECT_EQ(print_page(printer, page), platform::file_status::permanent_error);
+  EXPECT_EQ(print_page(printer, page), runtime::file_status::permanent_error);
   EXPECT_GT(printer.last_job(), 0);
   EXPECT_EQ(notice_of(printer), "Auftrag " + std::to_string(printer.last_job()) +
                                     " an Drucker \"vertrieb\" wird zurückgehalten: bis zur Freigabe");
 }
 
 }  // namespace
-}  // namespace printing
+}  // namespace platform::printing

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/runtime/cp437.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
 Printout print(std::string_view stream) {
@@ -25,7 +25,7 @@ std::string picture(const Printout& p) {
       std::string text, bold, over;
       for (int column = 0; column < paper::columns; ++column) {
         const Cell& c = s.at(line, column);
-        text += c.empty() ? std::string(" ") : platform::cp437::to_utf8(std::string(1, static_cast<char>(c.codes[0])));
+        text += c.empty() ? std::string(" ") : runtime::cp437::to_utf8(std::string(1, static_cast<char>(c.codes[0])));
         bold += c.is_bold(0) ? '*' : ' ';
         over += c.count > 1 ? static_cast<char>(c.codes[1]) : ' ';
       }
@@ -53,7 +53,7 @@ std::string repeated(std::string_view s, int n) {
   return out;
 }
 
-class PaperCases : public testing::TestWithParam<Case> {};
+class PaperCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PaperCases, Sheets) {
   const Case& c = GetParam();
@@ -62,7 +62,7 @@ TEST_P(PaperCases, Sheets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stream, PaperCases,
-    testing::Values(
+    ::testing::Values(
         Case{"rows with CR LF, blanks kept", "  Herrn\r\n\r\n   Kdnr.: 12\f", "[sheet]\n01   Herrn\n03    Kdnr.: 12\n"},
         Case{"the same row twice is bold", "  ORDA\r  ORDA\r\nx\f", "[sheet]\n01   ORDA\nb    ****\n02 x\n"},
         Case{"another character is struck over", "Ab\r__", "[sheet]\n01 Ab\no  __\n"},
@@ -113,4 +113,4 @@ TEST(Paper, RefusesMoreSheetsThanTheLimit) {
 }
 
 }  // namespace
-}  // namespace printing
+}  // namespace platform::printing

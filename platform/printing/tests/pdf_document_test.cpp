@@ -6,25 +6,25 @@
 #include <string>
 #include <variant>
 
-#include "platform/cp437.h"
 #include "platform/printing/fonts.h"
-#include "platform/printing/tests/pdf_tools.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/runtime/cp437.h"
+#include "platform/testing/pdf_tools.h"
+#include "platform/testing/test_files.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
-using runtime::testing::TempDir;
 using testing::layout_rows;
 using testing::pdf_info;
 using testing::run_tool;
+using testing::TempDir;
 
 Pdf render(std::string_view stream, const DocumentInfo& info = {"Vertrag"}) {
   return render_pdf(print_stream({reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size()}), info);
 }
 
 std::filesystem::path saved(const TempDir& dir, const Pdf& pdf, const std::string& name = "out.pdf") {
-  runtime::testing::write_file(dir / name, pdf.bytes);
+  testing::write_file(dir / name, pdf.bytes);
   return dir / name;
 }
 
@@ -42,7 +42,7 @@ TEST(PdfDocument, EveryPrintableCodeHasAGlyphInBothFaces) {
     cairo_scaled_font_t* font = cairo_scaled_font_create(face, &unit, &ctm, options);
     for (unsigned code = 0x21; code <= 0xFE; ++code) {
       std::string utf8;
-      platform::cp437::append_utf8(utf8, platform::cp437::to_unicode(static_cast<std::uint8_t>(code)));
+      runtime::cp437::append_utf8(utf8, runtime::cp437::to_unicode(static_cast<std::uint8_t>(code)));
       cairo_glyph_t* glyphs = nullptr;
       int count = 0;
       cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
@@ -122,4 +122,4 @@ TEST(PdfDocument, NoPageOrTooManyIsRefusedWithAMessage) {
 }
 
 }  // namespace
-}  // namespace printing
+}  // namespace platform::printing

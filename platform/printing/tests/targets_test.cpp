@@ -7,22 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/printing/cups_printer.h"
-#include "platform/printing/tests/pdf_tools.h"
+#include "platform/printing/port.h"
+#include "platform/runtime/cp437.h"
 #include "platform/runtime/posix.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/pdf_tools.h"
+#include "platform/testing/test_files.h"
 
-namespace printing {
+namespace platform::printing {
 namespace {
 
-using runtime::testing::entries;
-using runtime::testing::read_file;
-using runtime::testing::TempDir;
+using testing::entries;
+using testing::read_file;
+using testing::TempDir;
 
 constexpr std::string_view page = "   Kdnr.: K1\r\n   Seite\r\n\f";
 
-platform::FileStatus print_page(platform::PrinterPort& p) {
+runtime::FileStatus print_page(PrinterPort& p) {
   if (const auto s = p.open(); !s.ok()) return s;
   if (const auto s = p.write({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}); !s.ok()) return s;
   return p.close();
@@ -60,15 +61,15 @@ TEST(PdfFilePrinter, StatusSaysWhetherThePdfCanBeWritten) {
        }) {
     PdfFilePrinter printer(c.path, title_of);
     EXPECT_EQ(int{printer.status()}, int{c.byte}) << c.path;
-    EXPECT_EQ(platform::cp437::to_utf8(printer.notice()), c.notice.substr(0, 80)) << c.path;
+    EXPECT_EQ(runtime::cp437::to_utf8(printer.notice()), c.notice.substr(0, 80)) << c.path;
   }
 }
 
 TEST(PdfFilePrinter, EachPageReplacesTheFileAsAWhole) {
   TempDir dir;
-  runtime::testing::write_file(dir / "vertrag.pdf", "old");
+  testing::write_file(dir / "vertrag.pdf", "old");
   PdfFilePrinter printer(dir / "vertrag.pdf", title_of);
-  ASSERT_EQ(print_page(printer), platform::file_status::success);
+  ASSERT_EQ(print_page(printer), runtime::file_status::success);
   EXPECT_TRUE(is_pdf(dir / "vertrag.pdf"));
   EXPECT_EQ(printer.written(), dir / "vertrag.pdf");
   EXPECT_EQ(entries(dir.path()), 1);  // no temporary file left
@@ -76,10 +77,10 @@ TEST(PdfFilePrinter, EachPageReplacesTheFileAsAWhole) {
 
 TEST(PdfFilePrinter, NumberedFilesAreKeptSideBySide) {
   TempDir dir;
-  runtime::testing::write_file(dir / "Vertrag-5.pdf", "a contract of yesterday");
+  testing::write_file(dir / "Vertrag-5.pdf", "a contract of yesterday");
   PdfFilePrinter first(dir / "Vertrag-%d.pdf", title_of);
   PdfFilePrinter second(dir / "Vertrag-%d.pdf", title_of);  // another ORDALIS in the same folder
-  for (PdfFilePrinter* p : {&first, &second, &first}) ASSERT_EQ(print_page(*p), platform::file_status::success);
+  for (PdfFilePrinter* p : {&first, &second, &first}) ASSERT_EQ(print_page(*p), runtime::file_status::success);
   EXPECT_EQ(read_file(dir / "Vertrag-5.pdf"), "a contract of yesterday");
   for (const char* name : {"Vertrag-6.pdf", "Vertrag-7.pdf", "Vertrag-8.pdf"}) EXPECT_TRUE(is_pdf(dir / name)) << name;
   EXPECT_EQ(first.written(), dir / "Vertrag-8.pdf");
@@ -91,7 +92,7 @@ TEST(PdfFilePrinter, NumberedFilesAreKeptSideBySide) {
 TEST(PdfFilePrinter, ANewPdfIsTheUsersAlone) {
   TempDir dir;
   const mode_t old_mask = ::umask(022);
-  runtime::testing::write_file(dir / "alt.pdf", "old");
+  testing::write_file(dir / "alt.pdf", "old");
   ::chmod((dir / "alt.pdf").c_str(), 0644);
   struct Case {
     const char* setting;
@@ -101,7 +102,7 @@ TEST(PdfFilePrinter, ANewPdfIsTheUsersAlone) {
   for (const Case& c : {Case{"vertrag.pdf", "vertrag.pdf", 0600}, Case{"Vertrag-%d.pdf", "Vertrag-1.pdf", 0600},
                         Case{"alt.pdf", "alt.pdf", 0644}}) {
     PdfFilePrinter printer(dir / c.setting, title_of);
-    ASSERT_EQ(print_page(printer), platform::file_status::success) << c.setting;
+    ASSERT_EQ(print_page(printer), runtime::file_status::success) << c.setting;
     EXPECT_TRUE(is_pdf(dir / c.file)) << c.file;
     EXPECT_EQ(runtime::posix::stat_of(dir / c.file)->st_mode & 07777, c.mode) << c.file;
   }
@@ -124,8 +125,8 @@ TEST(PdfFilePrinter, AFailedWriteIsExplainedAndLeavesNothingBehind) {
 }
 
 TEST(PrinterTargets, TheSettingChoosesTheTargetAndOnlyAPrintLoadsTheModule) {
-  using Kind = runtime::PrinterSetting::Kind;
-  EXPECT_NE(dynamic_cast<runtime::PrinterTarget*>(make_printer({Kind::file, "LPT1.PRN"}, title_of).get()), nullptr);
+  using Kind = PrinterSetting::Kind;
+  EXPECT_NE(dynamic_cast<PrinterTarget*>(make_printer({Kind::file, "LPT1.PRN"}, title_of).get()), nullptr);
   for (const Kind kind : {Kind::pdf, Kind::queue}) {
     const auto printer = make_printer({kind, "v.pdf"}, title_of);
     const auto* deferred = dynamic_cast<ModulePrinter*>(printer.get());
@@ -138,14 +139,14 @@ TEST(PrinterTargets, TheSettingChoosesTheTargetAndOnlyAPrintLoadsTheModule) {
 // notice for the status line, every call answered, and the next call tries again.
 TEST(PrinterTargets, WithoutTheModuleAPrinterThatCannotTakeThePage) {
   const TempDir dir;
-  ModulePrinter printer({runtime::PrinterSetting::Kind::pdf, (dir / "v.pdf").string()}, title_of, dir / "print.so");
-  EXPECT_EQ(printer.status(), runtime::printer_byte::cannot_write);
+  ModulePrinter printer({PrinterSetting::Kind::pdf, (dir / "v.pdf").string()}, title_of, dir / "print.so");
+  EXPECT_EQ(printer.status(), printer_status::io_error);
   EXPECT_EQ(printer.notice(), status_line_text("Kein Druck möglich: das Modul fehlt: " + (dir / "print.so").string()));
   EXPECT_FALSE(printer.open().ok());
   EXPECT_FALSE(printer.write({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}).ok());
   EXPECT_FALSE(printer.close().ok());
   std::ofstream(dir / "print.so") << "kaputt";
-  EXPECT_EQ(printer.status(), runtime::printer_byte::cannot_write);
+  EXPECT_EQ(printer.status(), printer_status::io_error);
   EXPECT_TRUE(printer.notice().starts_with(status_line_text("Kein Druck möglich: das Modul lässt sich nicht laden")))
       << printer.notice();
   EXPECT_EQ(entries(dir.path()), 1);  // nothing printed
@@ -158,4 +159,4 @@ TEST(PrinterTargets, StatusLineTextIsCodePage437AndOneLine) {
 }
 
 }  // namespace
-}  // namespace printing
+}  // namespace platform::printing

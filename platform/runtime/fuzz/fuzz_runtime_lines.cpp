@@ -18,17 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(fd);
     return 0;
   }
-  runtime::LineSequentialFile f("/proc/self/fd/" + std::to_string(fd));
+  platform::runtime::LineSequentialFile f("/proc/self/fd/" + std::to_string(fd));
   if (f.open_input().ok()) {
     std::string record(record_length, '?');
     std::size_t reads = 0;
     for (;;) {
       const auto s = f.read(record);
       if (++reads > size + 1) std::abort();  // at most one record per input byte, and the end
-      if (s == platform::file_status::end_of_file) break;
+      if (s == platform::runtime::file_status::end_of_file) break;
       if (s.status_class() != '0') std::abort();
     }
-    if (f.read(record) != platform::file_status::read_after_end) std::abort();
+    if (f.read(record) != platform::runtime::file_status::read_after_end) std::abort();
     (void)f.close();
   }
   ::close(fd);

@@ -9,8 +9,8 @@
 #include "platform/runtime/item.h"
 #include "platform/runtime/number_form.h"
 
-using runtime::Decimal;
-using runtime::Rounding;
+using platform::runtime::Decimal;
+using platform::runtime::Rounding;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (multiply(r, r, 18, Rounding::truncate) > d->abs()) std::abort();
     const auto q = divide(*d, Decimal::from_units(7, 1), 8, Rounding::half_up);
     (void)multiply_divide(q, *d, *d, 18, Rounding::truncate);
-    const runtime::Item<10, 8, runtime::Sign::kept> item(*d, Rounding::half_up);
+    const platform::runtime::Item<10, 8, platform::runtime::Sign::kept> item(*d, Rounding::half_up);
     if (decltype(item)::fits(*d, Rounding::half_up) && item.value() != d->rounded(8, Rounding::half_up)) std::abort();
   }
-  if (const auto v = runtime::read_number_form(text)) {
-    const auto form = runtime::to_number_form(*v);
-    if (runtime::read_number_form({form.data(), form.size()}) != v) std::abort();
+  if (const auto v = platform::runtime::read_number_form(text)) {
+    const auto form = platform::runtime::to_number_form(*v);
+    if (platform::runtime::read_number_form({form.data(), form.size()}) != v) std::abort();
   }
-  if (const auto item = runtime::Item<5, 2>::from_digits(text.substr(0, 7))) {
+  if (const auto item = platform::runtime::Item<5, 2>::from_digits(text.substr(0, 7))) {
     const auto digits = item->digits();
-    if (runtime::Item<5, 2>::from_digits({digits.data(), digits.size()}) != item) std::abort();
+    if (platform::runtime::Item<5, 2>::from_digits({digits.data(), digits.size()}) != item) std::abort();
   }
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "platform/runtime/item.h"
 #include "platform/runtime/number_form.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
 Decimal d(std::string_view text) {
@@ -296,4 +296,4 @@ TEST(NumberForm, ReadsLenientlyButRejectsWhatIsNoNumber) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace platform::runtime

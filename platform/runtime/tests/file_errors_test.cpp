@@ -4,12 +4,10 @@
 
 #include <cerrno>
 
-#include "platform/headless/headless.h"
-
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 
 TEST(FileErrors, MessagesNameTheFileTheStatusAndTheCause) {
   struct Case {
@@ -43,20 +41,5 @@ TEST(FileErrors, ErrnoValuesBecomeStatuses) {
   EXPECT_EQ(status_for_errno(EIO), fs::permanent_error);
 }
 
-TEST(FileErrors, CheckEndsTheRunOnlyForPermanentErrors) {
-  platform::headless::Headless h;
-  for (const FileStatus s : {fs::success, fs::record_length, fs::end_of_file, fs::duplicate_key, fs::not_found}) {
-    const auto ended = h.run([&] { EXPECT_EQ(check(h.machine(), "VERTRAG.DAT", s), s); });
-    EXPECT_FALSE(ended.has_value()) << s;
-  }
-  const auto ended = h.run([&] {
-    check(h.machine(), "LPT1", fs::disk_full);
-    ADD_FAILURE() << "the run went on";
-  });
-  ASSERT_TRUE(ended.has_value());
-  EXPECT_EQ(ended->exit_code, 34);
-  EXPECT_EQ(ended->message, "Dateifehler 34 bei Datei LPT1: Datenträger voll");
-}
-
 }  // namespace
-}  // namespace runtime
+}  // namespace platform::runtime

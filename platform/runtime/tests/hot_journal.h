@@ -3,7 +3,7 @@
 // dies after it has written part of a change into the file and before the change is
 // committed. The next connection that reads the file rolls it back, whoever wrote it.
 //
-//   const std::string journal = runtime::testing::hot_journal(db, layout, injected, other);
+//   const std::string journal = platform::testing::hot_journal(db, layout, injected, other);
 //   write_file(db.string() + "-journal", journal);  // the next read puts `injected` into db
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -15,9 +15,12 @@
 #include <string>
 
 #include "platform/runtime/indexed_file.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/test_files.h"
 
-namespace runtime::testing {
+namespace platform::testing {
+
+using runtime::IndexedFile;
+using runtime::IndexedLayout;
 
 // Made on a copy of `database` into which the record `injected` was rewritten first: a
 // child process then starts to rewrite it as `other` (of the same key and length), writes
@@ -63,4 +66,4 @@ inline int new_world_writable_file(const std::string& path, const std::string& b
   return ::close(fd) == 0 && written ? 0 : 1;
 }
 
-}  // namespace runtime::testing
+}  // namespace platform::testing

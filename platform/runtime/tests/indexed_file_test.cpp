@@ -11,12 +11,12 @@
 
 #include "platform/runtime/file_errors.h"
 #include "platform/runtime/tests/hot_journal.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/test_files.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -364,4 +364,4 @@ TEST(IndexedFile, SideFilesAnotherAccountPutBesideTheFileAreRefused) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/test_files.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
 using testing::entries;
@@ -113,13 +113,12 @@ TEST(InstallCopies, NothingIsLeftWhenASourceOrTheFolderFails) {
   ::chmod((p.work() / "locked").c_str(), 0555);
   const auto status = testing::as_unprivileged(p.shipped.path(), [&] {
     const auto r = install_copies(copies);
-    return r.outcome == InstallOutcome::failed ? platform::file_status::permission_denied
-                                               : platform::file_status::success;
+    return r.outcome == InstallOutcome::failed ? file_status::permission_denied : file_status::success;
   });
-  EXPECT_EQ(status, platform::file_status::permission_denied);
+  EXPECT_EQ(status, file_status::permission_denied);
   EXPECT_EQ(entries(p.work()), 1);  // only the locked folder
   EXPECT_EQ(entries(p.work() / "locked"), 0);
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/runtime/file_size.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/test_files.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -204,19 +204,14 @@ TEST(LineSequentialFile, OutputToAPipeArrivesAsItIsWritten) {
   EXPECT_EQ(f.close(), fs::success);
 }
 
-TEST(PrinterFile, SendsTheRecordsAsAByteStream) {
-  platform::MemoryPrinter printer;
-  PrinterFile lpt1(printer);
-  EXPECT_EQ(lpt1.write("x"), fs::not_open_output);
-  ASSERT_EQ(lpt1.open_output(), fs::success);
-  EXPECT_EQ(lpt1.write(std::string(10, ' ')), fs::success);
-  EXPECT_EQ(lpt1.write("   O R D A L I S   ", LineEnd::cr), fs::success);
-  EXPECT_EQ(lpt1.write("   O R D A L I S   "), fs::success);
-  EXPECT_EQ(lpt1.write("   Termin ca.  4 Wochen    ", LineEnd::form_feed), fs::success);
-  EXPECT_EQ(lpt1.close(), fs::success);
-  ASSERT_EQ(printer.pages().size(), 1U);
-  EXPECT_EQ(printer.pages()[0], "\r\n   O R D A L I S\r   O R D A L I S\r\n   Termin ca.  4 Wochen\x0C");
+TEST(LineEnds, RecordsBecomeTheLinesOfAPrintedPage) {
+  std::string page;
+  append_line(page, std::string(10, ' '), LineEnd::crlf);
+  append_line(page, "   O R D A L I S   ", LineEnd::cr);
+  append_line(page, "   O R D A L I S   ", LineEnd::crlf);
+  append_line(page, "   Termin ca.  4 Wochen    ", LineEnd::form_feed);
+  EXPECT_EQ(page, "\r\n   O R D A L I S\r   O R D A L I S\r\n   Termin ca.  4 Wochen\x0C");
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace platform::runtime

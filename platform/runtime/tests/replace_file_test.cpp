@@ -13,12 +13,12 @@
 
 #include "platform/runtime/indexed_file.h"
 #include "platform/runtime/line_file.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/test_files.h"
 
-namespace runtime {
+namespace platform::runtime {
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 using testing::entries;
 using testing::read_file;
 using testing::TempDir;
@@ -278,4 +278,4 @@ TEST(ReplacementFile, AFullDiskGives34AndKeepsTheOldFile) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace platform::runtime

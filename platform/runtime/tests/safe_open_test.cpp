@@ -10,16 +10,19 @@
 #include <array>
 #include <string>
 
+#include "platform/printing/printer_target.h"
 #include "platform/runtime/indexed_file.h"
 #include "platform/runtime/line_file.h"
-#include "platform/runtime/printer_target.h"
 #include "platform/runtime/replace_file.h"
-#include "platform/runtime/tests/test_files.h"
+#include "platform/testing/test_files.h"
 
-namespace runtime {
+namespace platform::runtime {
+
+using printing::PrinterTarget;
+using printing::probe_printer;
 namespace {
 
-namespace fs = platform::file_status;
+namespace fs = platform::runtime::file_status;
 using testing::entries;
 using testing::read_file;
 using testing::TempDir;
@@ -258,4 +261,4 @@ TEST(SafeOpen, AnOwnLinkKeepsWorking) {
 }
 
 }  // namespace
-}  // namespace runtime
+}  // namespace platform::runtime

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "platform/headless/headless.h"
+#include "platform/frontends/headless/headless.h"
 
 namespace utilities {
 namespace {
 
 TEST(Duzezore, HandsTheRawStatusByteBack) {
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   register_duzezore(h.machine());
   // ready; acknowledge on top (not ready for the caller); time-out (no printer);
   // out of paper; off line; every bit
@@ -28,7 +28,7 @@ TEST(Duzezore, HandsTheRawStatusByteBack) {
 }
 
 TEST(Duzezore, WritesOnlyTheOneByte) {
-  platform::MemoryPrinter printer;
+  platform::printing::MemoryPrinter printer;
   printer.set_status(0x90);
   const auto program = make_duzezore(printer);
   std::array<char, 3> field{'a', 'b', 'c'};

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "forms/engine/rarevoz.h"
-#include "platform/headless/headless.h"
-#include "tools/maskc/maskc.h"
+#include "forms/maskc/maskc.h"
+#include "platform/frontends/headless/headless.h"
 
 namespace utilities {
 namespace {
 
-using Glyph = platform::CharacterGenerator::Glyph;
+using Glyph = platform::pc::CharacterGenerator::Glyph;
 
 TEST(Calibration, CountsTheLoopsOfATenthOfASecond) {
   struct Case {
@@ -62,8 +62,8 @@ TEST(Calibration, TheLoopsAreSleptAsTheTimeTheyStandFor) {
 // maker window does, and below it a code whose table entry is a blank.
 class TextRoll : public ::testing::Test {
  protected:
-  explicit TextRoll(platform::AdapterKind adapter)
-      : h(platform::headless::Options{.adapter = adapter}), e(h.machine()) {
+  explicit TextRoll(platform::pc::AdapterKind adapter)
+      : h(platform::frontends::headless::Options{.adapter = adapter}), e(h.machine()) {
     register_text_roll(h.machine(), e);
   }
   void SetUp() override {
@@ -78,7 +78,7 @@ class TextRoll : public ::testing::Test {
   void call(std::string_view name) { ASSERT_TRUE(h.machine().programs().call(name)); }
   [[nodiscard]] std::int64_t now() { return h.clock().monotonic_cs(); }
 
-  platform::headless::Headless h;
+  platform::frontends::headless::Headless h;
   forms::Rarevoz e;
   std::vector<std::uint8_t> mask = forms::maskc::compile_or_die(R"(
       header height 2 width 14
@@ -90,10 +90,10 @@ class TextRoll : public ::testing::Test {
 
 class OnAnAdapterWithGlyphs : public TextRoll {
  protected:
-  OnAnAdapterWithGlyphs() : TextRoll(platform::AdapterKind::vga) {}
+  OnAnAdapterWithGlyphs() : TextRoll(platform::pc::AdapterKind::vga) {}
   [[nodiscard]] Glyph glyph(std::uint8_t code) { return h.front_end().character_generator()->read_glyph(code); }
   [[nodiscard]] static Glyph rom(std::uint8_t code) {
-    static const platform::CharacterGenerator font;
+    static const platform::pc::CharacterGenerator font;
     return font.read_glyph(code);
   }
   // What each frame showed: the visible page and the glyphs of codes 1 to 14.
@@ -103,7 +103,7 @@ class OnAnAdapterWithGlyphs : public TextRoll {
     std::array<Glyph, 14> glyphs;
   };
   const std::vector<Seen>& watch() {
-    h.front_end().on_present = [this](const platform::Frame&, std::int64_t now) {
+    h.front_end().on_present = [this](const platform::pc::Frame&, std::int64_t now) {
       Seen s{now, h.machine().video().active_page(), {}};
       for (std::uint8_t k = 0; k < 14; ++k) s.glyphs[k] = glyph(static_cast<std::uint8_t>(k + 1));
       seen_.push_back(s);
@@ -170,13 +170,13 @@ TEST_F(OnAnAdapterWithGlyphs, EachCodeShowsItsTableCharacter) {
 
 class InTheTerminal : public TextRoll {
  protected:
-  InTheTerminal() : TextRoll(platform::AdapterKind::none) {}
+  InTheTerminal() : TextRoll(platform::pc::AdapterKind::none) {}
 };
 
 TEST_F(InTheTerminal, TheCodedCellsRollTheLettersInStep) {
   std::vector<std::string> frames;  // row 6 from column 30, and the cell below
   bool codes_seen = false;
-  h.front_end().on_present = [&](const platform::Frame& f, std::int64_t) {
+  h.front_end().on_present = [&](const platform::pc::Frame& f, std::int64_t) {
     for (std::size_t i = 0; i < f.cells.size(); i += 2) codes_seen |= f.cells[i] >= 1 && f.cells[i] <= 14;
     std::string row;
     for (int c = 0; c < 14; ++c) row.push_back(static_cast<char>(f.cells[((5 * 80) + 29 + c) * 2]));

@@ -4,19 +4,19 @@
 
 #include <string_view>
 
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace forms::editing {
 namespace {
 
-namespace k = platform::keys;
+namespace k = platform::pc::keys;
 
 std::span<const char, 3> f3(std::string_view s) { return std::span<const char, 3>(s.data(), 3); }
 std::span<const char, 1> f1(std::string_view s) { return std::span<const char, 1>(s.data(), 1); }
 
 TEST(KeyIndex, CharactersZeroAndExtendedKeys) {
   struct Case {
-    platform::KeyStroke key;
+    platform::pc::KeyStroke key;
     std::size_t index;
   };
   const Case cases[] = {
@@ -43,7 +43,7 @@ TEST(KeyTable, DefaultsOfEveryRange) {
   for (std::size_t i = 32; i <= 255; ++i) EXPECT_EQ(t[i], i == 127 ? Function::delete_word : Function::character) << i;
   EXPECT_EQ(t[256], Function::first_exit);
 
-  const std::pair<platform::KeyStroke, Function> extended[] = {
+  const std::pair<platform::pc::KeyStroke, Function> extended[] = {
       {k::home, Function::home},
       {k::up, Function::up},
       {k::page_up, exit_key(2)},
