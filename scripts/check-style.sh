@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The committed style, as make test checks it:
+#  - the layers of the includes (scripts/check-includes.sh);
 #  - clang-format (.clang-format) over every C++ file of the tree;
 #  - clang-tidy (.clang-tidy) over the sources changed against main, and the sources that
 #    include a changed header; over every source of the build when there is nothing to
@@ -12,6 +13,9 @@ build=$(realpath "${1:-build}")
 jobs=${2:-4}
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+# The layers of the includes first: it needs no build and answers at once.
+"$root/scripts/check-includes.sh"
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' | while read -r f; do
