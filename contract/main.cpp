@@ -18,9 +18,6 @@
 #include "contract/ordalis.h"
 #include "forms/engine/rarevoz.h"
 #include "platform/frontends/display.h"
-#include "platform/frontends/web/access.h"
-#include "platform/frontends/web/download_printer.h"
-#include "platform/frontends/web/run_process.h"
 #include "platform/pc/machine.h"
 #include "platform/printing/printer_choice.h"
 #include "platform/printing/printer_target.h"
@@ -102,14 +99,13 @@ constexpr Setting settings[] = {
     {"--video", "FDDISP", nullptr, true},
     {"--graphic", "FDGRAPH", nullptr, true},
     {"--developer", "FDHELP", "ON", false},
-    {"--window", "ORDALIS_DISPLAY", "window", false},
-    {"--terminal", "ORDALIS_DISPLAY", "terminal", false},
-    {"--serve", platform::frontends::web::serve_setting, platform::frontends::web::default_listen_address.data(),
-     false},
-    {"--token-file", platform::frontends::web::token_file_setting, nullptr, false},
-    {"--tls-cert", platform::frontends::web::tls_cert_setting, nullptr, false},
-    {"--tls-key", platform::frontends::web::tls_key_setting, nullptr, false},
-    {"--max-runs", platform::frontends::web::max_runs_setting, nullptr, false},
+    {"--window", platform::frontends::display_setting.data(), "window", false},
+    {"--terminal", platform::frontends::display_setting.data(), "terminal", false},
+    {"--serve", platform::frontends::serve_setting, platform::frontends::default_listen_address.data(), false},
+    {"--token-file", platform::frontends::token_file_setting, nullptr, false},
+    {"--tls-cert", platform::frontends::tls_cert_setting, nullptr, false},
+    {"--tls-key", platform::frontends::tls_key_setting, nullptr, false},
+    {"--max-runs", platform::frontends::max_runs_setting, nullptr, false},
 };
 static_assert(std::size(settings) == std::size(options));
 
@@ -140,10 +136,7 @@ int main(int argc, char** argv) {
   for (const auto& given : parsed.options) apply(given);
 
   const auto environment = platform::pc::process_environment();
-  const auto printer =
-      platform::frontends::web::prints_to_browser(environment)
-          ? platform::frontends::web::make_download_printer(contract::printed_title)
-          : platform::printing::make_printer(platform::printing::printer_setting(environment), contract::printed_title);
+  const auto printer = platform::frontends::make_run_printer(environment, contract::printed_title);
   const int code = platform::frontends::run_on_display(
       [](platform::pc::Machine& machine) {
         forms::Rarevoz engine(machine);

@@ -21,7 +21,8 @@ platform/pc                    platform/printing platform/runtime
 platform/frontends/headless    platform/pc platform/printing platform/runtime
 platform/frontends/terminal    platform/pc platform/printing platform/runtime
 platform/frontends/window      platform/pc platform/runtime
-platform/frontends             platform/frontends/terminal platform/frontends/window platform/pc platform/printing platform/runtime
+platform/frontends/web         platform/frontends/terminal/session.h platform/frontends/window/layout.h platform/pc platform/printing platform/runtime
+platform/frontends             platform/frontends/terminal platform/frontends/window platform/frontends/web platform/pc platform/printing platform/runtime
 platform/testing               platform
 forms/engine                   platform/pc platform/runtime
 forms/maskc                    forms/engine platform/runtime

@@ -4,15 +4,13 @@
 #include <exception>
 
 #include "platform/frontends/terminal/session.h"
+#include "platform/frontends/web/download_printer.h"
 #include "platform/frontends/web/session.h"
 #include "platform/frontends/window/module.h"
 #include "platform/runtime/shipped_files.h"
 
 namespace platform::frontends {
 
-using pc::process_environment;
-using pc::RunEnded;
-using pc::SystemClock;
 using runtime::load_module;
 using runtime::shipped_files;
 
@@ -21,9 +19,14 @@ using terminal::print_message;
 std::optional<Display> choose_display(std::string_view setting, std::string& error) {
   if (setting == "window") return Display::window;
   if (setting == "terminal" || setting.empty()) return Display::terminal;
-  if (setting == "browser") return Display::browser;
+  if (setting == web::browser_display) return Display::browser;
   error = std::string(display_setting) + "=" + std::string(setting) + " ist unbekannt (window oder terminal).";
   return std::nullopt;
+}
+
+std::unique_ptr<PrinterPort> make_run_printer(std::span<const std::string> environment, printing::TitleOf title_of) {
+  if (web::prints_to_browser(environment)) return web::make_download_printer(std::move(title_of));
+  return printing::make_printer(printing::printer_setting(environment), std::move(title_of));
 }
 
 int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer) {
@@ -35,29 +38,10 @@ int run_window_session(const std::function<int(Machine&)>& program, PrinterPort&
     print_message(module ? error : "Kein Fenster möglich: " + error);
     return terminal::no_terminal_exit_code;
   }
-  const RunOutcome outcome = run_program(*front_end, program, printer);
+  const pc::RunOutcome outcome = pc::run_program(*front_end, program, printer);
   front_end.reset();
   print_message(outcome.message);
   return outcome.exit_code;
-}
-
-RunOutcome run_program(FrontEnd& front_end, const std::function<int(Machine&)>& program, PrinterPort& printer) {
-  RunOutcome outcome;
-  SystemClock clock;
-  try {
-    Machine machine(front_end, clock, printer, process_environment());
-    outcome.exit_code = program(machine);
-  } catch (const RunEnded& e) {
-    outcome.exit_code = e.exit_code;
-    outcome.message = e.message;
-  } catch (const std::exception& e) {
-    outcome.exit_code = terminal::internal_error_exit_code;
-    outcome.message = std::string("Interner Fehler: ") + e.what();
-  } catch (...) {
-    outcome.exit_code = terminal::internal_error_exit_code;
-    outcome.message = "Interner Fehler.";
-  }
-  return outcome;
 }
 
 int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& printer) {

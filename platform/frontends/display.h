@@ -1,18 +1,25 @@
 #pragma once
-// Where a main program shows the PC: in the terminal it was started in (the default) or
-// in a window of its own, as the setting ORDALIS_DISPLAY says (window or terminal; the
-// program's --window and --terminal options set it).
+// Where a main program shows the PC: in the terminal it was started in (the default), in
+// a window of its own, or in the browser tabs of a server, as the settings ORDALIS_DISPLAY
+// and ORDALIS_SERVE say (the program's --window, --terminal and --serve options set them).
+// A main program reaches the front ends only through this header.
 //
 //   int main() {
-//     return platform::frontends::run_on_display([](platform::pc::Machine& m) { return program(m); }, printer);
+//     const auto printer = platform::frontends::make_run_printer(environment, title_of);
+//     return platform::frontends::run_on_display([](platform::pc::Machine& m) { return program(m); }, *printer);
 //   }
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/frontends/web/access.h"
+#include "platform/frontends/web/run_process.h"
 #include "platform/pc/machine.h"
 #include "platform/printing/port.h"
+#include "platform/printing/printer_choice.h"
 
 namespace platform::frontends {
 
@@ -23,7 +30,20 @@ using printing::PrinterPort;
 // The browser is the display of the runs that `ordalis --serve` starts, one a tab.
 enum class Display : std::uint8_t { terminal, window, browser };
 
-inline constexpr std::string_view display_setting = "ORDALIS_DISPLAY";
+inline constexpr std::string_view display_setting = web::display_setting_name;
+
+// The settings of serving browsers, which the program's options set.
+using web::default_listen_address;
+using web::max_runs_setting;
+using web::serve_setting;
+using web::tls_cert_setting;
+using web::tls_key_setting;
+using web::token_file_setting;
+
+// The printer of the run: in a browser tab without a target named, the browser's
+// download of the page as a PDF; otherwise the target ORDALIS_PRINTER names.
+[[nodiscard]] std::unique_ptr<PrinterPort> make_run_printer(std::span<const std::string> environment,
+                                                            printing::TitleOf title_of);
 inline constexpr int usage_exit_code = 2;
 
 // The display the setting's value asks for (empty: the terminal); nullopt with a German
@@ -40,13 +60,5 @@ int run_on_display(const std::function<int(Machine&)>& program, PrinterPort& pri
 // program and closes the window however the run ends; then the end message on stderr.
 // Without the module, or without a desktop, a message on stderr and exit code 1.
 int run_window_session(const std::function<int(Machine&)>& program, PrinterPort& printer);
-
-// The program on an open front end, built on the system clock: its exit code and the
-// message for the end of the run (RunEnded's, or an internal error's).
-struct RunOutcome {
-  int exit_code = 0;
-  std::string message;
-};
-RunOutcome run_program(FrontEnd& front_end, const std::function<int(Machine&)>& program, PrinterPort& printer);
 
 }  // namespace platform::frontends

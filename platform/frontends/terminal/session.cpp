@@ -8,13 +8,10 @@
 #include <optional>
 
 #include "platform/frontends/terminal/frontend.h"
+#include "platform/pc/run.h"
 #include "platform/runtime/cp437.h"
 
 namespace platform::frontends::terminal {
-
-using pc::process_environment;
-using pc::RunEnded;
-using pc::SystemClock;
 
 namespace {
 
@@ -71,28 +68,14 @@ int run_session(const std::function<int(Machine&)>& program, PrinterPort& printe
     print_message(error);
     return no_terminal_exit_code;
   }
-  int exit_code = 0;
-  std::string message;
+  pc::RunOutcome outcome;
   {
-    SystemClock clock;
     TerminalFrontEnd front_end(*fd, true, terminal_profile(term, env("COLORTERM"), env("TERM_PROGRAM")));
-    try {
-      Machine machine(front_end, clock, printer, process_environment());
-      exit_code = program(machine);
-    } catch (const RunEnded& e) {
-      exit_code = e.exit_code;
-      message = e.message;
-    } catch (const std::exception& e) {
-      exit_code = internal_error_exit_code;
-      message = std::string("Interner Fehler: ") + e.what();
-    } catch (...) {
-      exit_code = internal_error_exit_code;
-      message = "Interner Fehler.";
-    }
+    outcome = pc::run_program(front_end, program, printer);
     front_end.close();
   }
-  print_message(message);
-  return exit_code;
+  print_message(outcome.message);
+  return outcome.exit_code;
 }
 
 }  // namespace platform::frontends::terminal

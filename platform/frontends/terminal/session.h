@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/pc/machine.h"
+#include "platform/pc/run.h"
 #include "platform/printing/port.h"
 
 namespace platform::frontends::terminal {
@@ -22,7 +23,7 @@ using pc::Machine;
 using printing::PrinterPort;
 
 inline constexpr int no_terminal_exit_code = 1;
-inline constexpr int internal_error_exit_code = 70;
+using pc::internal_error_exit_code;
 
 // Returns the exit code: the program's, RunEnded's, or one of the codes above.
 int run_session(const std::function<int(Machine&)>& program, PrinterPort& printer);

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/frontends/display.h"
 #include "platform/frontends/terminal/session.h"
 #include "platform/frontends/web/channel.h"
 #include "platform/frontends/web/module.h"
 #include "platform/frontends/web/protocol.h"
 #include "platform/frontends/web/run_process.h"
+#include "platform/pc/run.h"
 #include "platform/runtime/shipped_files.h"
 
 namespace platform::frontends::web {
@@ -72,10 +72,10 @@ int run_browser_session(const std::function<int(Machine&)>& program, PrinterPort
     print_message(text);
     return terminal::no_terminal_exit_code;
   }
-  RunOutcome outcome;
+  pc::RunOutcome outcome;
   {
     auto front_end = module->open_run(run_channel_fd);
-    outcome = run_program(*front_end, program, printer);
+    outcome = pc::run_program(*front_end, program, printer);
   }
   send_message(run_channel_fd, encode_ended(ended_text(outcome.message)));
   return outcome.exit_code;

@@ -2,7 +2,7 @@
 
 A server of the test's own on a free port of the loopback, a fresh browser profile, and
 every step waits for the screen it expects. The canvas is read back and compared pixel
-for pixel with the headless machine's VGA frame of the same screen (reference_run.cpp);
+for pixel with the headless machine's VGA frame of the same screen (browser_reference_run.cpp);
 a contract with umlauts is typed, printed with F4, and the downloaded PDF's text is the
 page the same keys print on the headless machine; ALT-X ends the run and its process.
 Two tabs get two runs of their own, and closing a tab ends its run.
@@ -20,8 +20,8 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import server_driver  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../platform/testing'))
+import server_driver  # noqa: E402  (platform/testing)
 
 CHROMIUM = '/usr/bin/chromium'
 DRIVER = '/usr/bin/chromedriver'

@@ -2,7 +2,7 @@
 // the headless machine's VGA variant: what the browser test compares the page's canvas
 // and the downloaded PDF with.
 //
-//   web_reference_run STEPS BIN_DIR OUT_DIR
+//   browser_reference_run STEPS BIN_DIR OUT_DIR
 //
 // STEPS has one step a line: "key NAME" (Tab, Enter, Escape, F1..F12, C-Home, M-x),
 // "type TEXT", "click ROW COL" (the left button on a cell, at its top left pixel), "wait
@@ -93,7 +93,7 @@ struct Run {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: web_reference_run STEPS BIN_DIR OUT_DIR\n";
+    std::cerr << "usage: browser_reference_run STEPS BIN_DIR OUT_DIR\n";
     return 2;
   }
   std::vector<Step> steps;
